@@ -1,0 +1,295 @@
+#include "MainFrame.h"
+
+#include "AppGlobals.h"
+#include "AtomicFile.h"
+#include "ControlPanel.h"
+#include "Ids.h"
+#include "Node.h"
+#include "ProjectReader.h"
+#include "ProjectWriter.h"
+#include "SpriteSheetPanel.h"
+#include "TextConv.h"
+#include "ToolBarPanel.h"
+#include "XmlExport.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/icon.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+#include <wx/wfstream.h>
+
+#include <iostream>
+
+SpriteSheetPanel* gSpriteSheetPanel = nullptr;
+ControlPanel* gControlPanel = nullptr;
+
+namespace
+{
+const char* const kAboutText =
+    "Controls:\nMiddle mouse - pan screen\nDelete - Delete nodes\nG - On off grid\n\n"
+    "Color Codes:\nGreen - Root Node\nRed - Unlinked Nodes\nGrey - Linked Nodes\n"
+    "Border Red - Selected Nodes\n\nNumber beside node type\nis link order\n\n"
+    "Saving:\nSave project files as json anywhere you like.\n\n"
+    "Exporting:\nUnable to export when there are unlinked nodes.\n"
+    "Export will be exported to output folder as xml files.";
+
+wxString FileNameOf(const wxString& path) { return wxFileName(path).GetFullName(); }
+} // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_MENU(ID_NEW, MainFrame::OnNew)
+    EVT_MENU(ID_OPEN, MainFrame::OnOpen)
+    EVT_MENU(ID_SAVE, MainFrame::OnSave)
+    EVT_MENU(ID_SAVE_AS, MainFrame::OnSaveAs)
+    EVT_MENU(ID_ABOUT, MainFrame::OnAbout)
+    EVT_MENU(ID_EXPORT, MainFrame::OnExport)
+    EVT_MENU(wxID_EXIT, MainFrame::OnExit)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+MainFrame::MainFrame(const wxString& title, const wxSize& size)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE,
+              "frame")
+{
+    {
+        // No icon resource ships with the editor; the load fails and the window keeps the
+        // platform's icon. On GTK the failed load would log errors that pop up at idle.
+        wxLogNull noLog;
+        const wxIcon icon("wxICON_AAA", wxBITMAP_TYPE_ICO_RESOURCE);
+        if (icon.IsOk())
+            SetIcon(icon);
+    }
+
+    BuildMenus();
+
+    CreateStatusBar(1, wxSTB_DEFAULT_STYLE, wxID_ANY, "status_line");
+    SetStatusText("Welcome to Kestrel Behavior Tree Editor!", 0);
+
+    SetSizeHints(wxDefaultSize, wxDefaultSize);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+
+    m_toolBarPanel = new ToolBarPanel(this);
+    sizer->Add(m_toolBarPanel, 0, wxEXPAND, 5);
+
+    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxSP_3D | wxSP_LIVE_UPDATE, "splitter");
+    m_splitter->Bind(wxEVT_IDLE, &MainFrame::OnSplitterIdle, this);
+    auto* controlPanel = new ControlPanel(m_splitter);
+    gControlPanel = controlPanel;
+
+    auto* canvas = new SpriteSheetPanel(m_splitter);
+    gSpriteSheetPanel = canvas;
+
+    m_splitter->SplitVertically(controlPanel, canvas, 0);
+
+    sizer->Add(m_splitter, 1, wxEXPAND, 5);
+    SetSizer(sizer);
+    Layout();
+    Centre(wxBOTH);
+
+    Bind(wxEVT_SIZE, &MainFrame::OnSize, this);
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+
+    m_projectPath = kDefaultProjectPath;
+}
+
+MainFrame::~MainFrame() = default;
+
+void MainFrame::BuildMenus()
+{
+    auto* fileMenu = new wxMenu;
+    fileMenu->Append(ID_NEW, "&New File...\tCtrl-N", "New File");
+    fileMenu->Append(ID_OPEN, "&Open...\tCtrl-O", "Open File");
+    fileMenu->Append(ID_SAVE, "&Save...\tCtrl-S", "Save File");
+    fileMenu->Append(ID_SAVE_AS, "&Save As...\tCtrl-Shift-S", "Save As File");
+    fileMenu->Append(ID_EXPORT, "&Export As...\tCtrl-E", "Export XML");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(wxID_EXIT, wxString(), wxString());
+
+    auto* helpMenu = new wxMenu;
+    helpMenu->Append(ID_ABOUT, "&About...", "About");
+
+    auto* menuBar = new wxMenuBar;
+    menuBar->Append(fileMenu, "&File");
+    menuBar->Append(helpMenu, "&Help");
+    SetMenuBar(menuBar);
+}
+
+void MainFrame::OnSplitterIdle(wxIdleEvent& WXUNUSED(event))
+{
+    const wxSize client = GetClientSize();
+    m_splitter->SetSashPosition(client.GetHeight() / 3, true);
+    m_splitter->Unbind(wxEVT_IDLE, &MainFrame::OnSplitterIdle, this);
+}
+
+void MainFrame::OnSize(wxSizeEvent& WXUNUSED(event))
+{
+    Refresh();
+    Layout();
+}
+
+void MainFrame::OnExit(wxCommandEvent& WXUNUSED(event)) { Close(false); }
+
+void MainFrame::OnClose(wxCloseEvent& event)
+{
+    wxMessageDialog dialog(nullptr, "Are you sure to quit?", "Quitting..",
+                           wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    const int answer = dialog.ShowModal();
+    if (answer == wxID_YES)
+        Destroy();
+    else if (event.CanVeto())
+        event.Veto();
+}
+
+void MainFrame::SetProjectFile(const wxString& path)
+{
+    m_projectPath = path;
+    SetTitle(kTitlePrefix + FileNameOf(path));
+}
+
+void MainFrame::OnNew(wxCommandEvent& WXUNUSED(event))
+{
+    if (wxMessageBox(wxGetTranslation("Proceed with new File?"),
+                     wxGetTranslation("Please confirm"), wxYES_NO | wxICON_QUESTION,
+                     this) != wxYES)
+        return;
+    m_projectPath = kDefaultProjectPath;
+    SetTitle(wxGetTranslation(kUntitledTitle));
+    gNodeGraph.Clear();
+    if (gSpriteSheetPanel != nullptr)
+        gSpriteSheetPanel->Refresh(true, nullptr);
+}
+
+void MainFrame::OnOpen(wxCommandEvent& WXUNUSED(event))
+{
+    if (wxMessageBox(wxGetTranslation("Proceed open existing project?"),
+                     wxGetTranslation("Please confirm"), wxYES_NO | wxICON_QUESTION,
+                     this) != wxYES)
+        return;
+
+    wxFileDialog dialog(this, wxGetTranslation("Open Behavior Trees Json Files"),
+                        kDefaultProjectPath, wxString(), "Json files (*.json)|*.json",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize,
+                        "filedlg");
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+    const wxString path = dialog.GetPath();
+
+    bool readable = false;
+    {
+        // The stream logs its own error on failure; the user gets only ours.
+        wxLogNull noLog;
+        const wxFileInputStream probe(path);
+        readable = probe.IsOk();
+    }
+    if (!readable)
+    {
+        wxLogError("Cannot open file '%s'.", path);
+        return;
+    }
+
+    // A file that does not load must not become the current project: the next Save would
+    // overwrite it with the old graph.
+    const wxString previousPath = m_projectPath;
+    m_projectPath = path;
+    if (LoadProject())
+        SetProjectFile(path);
+    else
+        m_projectPath = previousPath;
+}
+
+bool MainFrame::LoadProject()
+{
+    const ProjectLoadResult result = LoadProjectFile(ToNarrow(m_projectPath), gNodeGraph);
+    if (!result.ok)
+    {
+        if (!result.unreadable)
+            std::cout << "PARSE ERROR\n" << std::flush;
+        wxMessageBox(wxString::Format("Cannot open the project '%s':\n%s",
+                                      FileNameOf(m_projectPath), ToWide(result.error)),
+                     "Open failed", wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    if (gSpriteSheetPanel != nullptr)
+        gSpriteSheetPanel->Refresh(true, nullptr);
+    return true;
+}
+
+bool MainFrame::WriteProject()
+{
+    AtomicFileWriter writer(ToNarrow(m_projectPath));
+    if (writer.IsOpen())
+    {
+        SaveProjectJson(writer.Stream());
+        if (writer.Commit())
+            return true;
+    }
+    wxMessageBox(wxString::Format("Cannot save the project to '%s':\n%s", m_projectPath,
+                                  ToWide(writer.Error())),
+                 "Save failed", wxOK | wxICON_ERROR, this);
+    return false;
+}
+
+void MainFrame::OnSave(wxCommandEvent& event)
+{
+    // Until a project file has been chosen, the path is the projects folder itself.
+    if (m_projectPath == kDefaultProjectPath)
+    {
+        OnSaveAs(event);
+        return;
+    }
+    WriteProject();
+}
+
+void MainFrame::OnSaveAs(wxCommandEvent& WXUNUSED(event))
+{
+    wxFileDialog dialog(this, wxGetTranslation("Save File As _?"), kDefaultProjectPath,
+                        wxString(), wxGetTranslation("Json files (*.json)|*.json"),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
+                        "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const wxString previousPath = m_projectPath;
+    const wxString previousTitle = GetTitle();
+    SetProjectFile(dialog.GetPath());
+    if (!WriteProject())
+    {
+        // The chosen file was not written, so it does not become the current project.
+        m_projectPath = previousPath;
+        SetTitle(previousTitle);
+    }
+}
+
+void MainFrame::OnExport(wxCommandEvent& WXUNUSED(event))
+{
+    wxFileDialog dialog(this, wxGetTranslation("Export As _?"), kDefaultExportDir, wxString(),
+                        wxGetTranslation("XML files (*.xml)|*.xml"),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
+                        "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const wxString path = dialog.GetPath();
+    const ExportResult result = ExportTreeXml(ToNarrow(path));
+    if (result.ok)
+        return;
+    if (result.refused)
+        wxMessageBox(ToWide(result.error), kExportErrorCaption, wxOK | wxCENTRE, nullptr);
+    else
+        wxMessageBox(wxString::Format("Cannot export the tree to '%s':\n%s", path,
+                                      ToWide(result.error)),
+                     "Export failed", wxOK | wxICON_ERROR, this);
+}
+
+void MainFrame::OnAbout(wxCommandEvent& WXUNUSED(event))
+{
+    wxMessageBox(kAboutText, "Kestrel Behavior Tree Editor", wxOK | wxICON_INFORMATION,
+                 nullptr);
+}

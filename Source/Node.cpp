@@ -1,0 +1,91 @@
+#include "Node.h"
+
+#include <wx/intl.h>
+
+#include <algorithm>
+
+NodeGraph gNodeGraph;
+
+Node::Node(const std::string& type) : NodeType(type) {}
+
+void Node::AddChild(Node* child)
+{
+    Children.push_back(child);
+    child->Parent = this;
+    child->ParentTag = static_cast<std::int32_t>(Tag);
+}
+
+unsigned Node::LinkOrder() const
+{
+    if (Parent == nullptr)
+        return 0;
+    const auto& siblings = Parent->Children;
+    const auto it = std::find(siblings.begin(), siblings.end(), this);
+    return it == siblings.end() ? 0 : static_cast<unsigned>(it - siblings.begin());
+}
+
+NodeGraph::NodeGraph()
+    : NodeFont(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+               wxGetTranslation("Tahoma"), wxFONTENCODING_DEFAULT)
+{
+}
+
+Node* NodeGraph::CreateNode(const std::string& type)
+{
+    Nodes.push_back(std::make_unique<Node>(type));
+    Node* node = Nodes.back().get();
+    node->Tag = TagCount++;
+    return node;
+}
+
+void NodeGraph::Clear()
+{
+    Nodes.clear();
+    if (m_clearListener != nullptr)
+        m_clearListener->OnNodeGraphCleared();
+}
+
+void NodeGraph::DeleteSelected()
+{
+    // Marks first and compacts each surviving parent's list once afterwards, so deleting many
+    // children of one parent stays linear. A live parent never lists a deleted child, so
+    // dropping every deleted entry removes exactly the nodes deleted here.
+    std::vector<Node*> parentsToCompact;
+    for (const auto& owned : Nodes)
+    {
+        Node* node = owned.get();
+        if (!node->IsSelected || node->IsDeleted)
+            continue;
+        for (Node* child : node->Children)
+        {
+            if (child->Parent == node)
+            {
+                child->Parent = nullptr;
+                child->ParentTag = -1;
+            }
+        }
+        if (node->Parent != nullptr)
+            parentsToCompact.push_back(node->Parent);
+        node->IsDeleted = true;
+    }
+    std::sort(parentsToCompact.begin(), parentsToCompact.end());
+    parentsToCompact.erase(std::unique(parentsToCompact.begin(), parentsToCompact.end()),
+                           parentsToCompact.end());
+    for (Node* parent : parentsToCompact)
+    {
+        if (parent->IsDeleted)
+            continue;
+        auto& children = parent->Children;
+        children.erase(std::remove_if(children.begin(), children.end(),
+                                      [](const Node* child) { return child->IsDeleted; }),
+                       children.end());
+    }
+}
+
+Node* NodeGraph::FindByTag(std::uint32_t tag) const
+{
+    for (const auto& node : Nodes)
+        if (node->Tag == tag)
+            return node.get();
+    return nullptr;
+}

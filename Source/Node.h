@@ -1,0 +1,110 @@
+// The behavior-tree model: one Node per tree node, and the NodeGraph that owns them all.
+// No window classes here; drawing takes a wxDC&, so the model can be tested and
+// benchmarked without a window.
+#ifndef KESTREL_NODE_H
+#define KESTREL_NODE_H
+
+#include <wx/font.h>
+#include <wx/gdicmn.h>
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxDC;
+class TextExtentCache;
+
+/// The one type string that makes a function (leaf) node; every other type is a branch node.
+inline constexpr const char* kFunctionNodeType = "Action";
+
+struct Node
+{
+    explicit Node(const std::string& type);
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    Node* Parent = nullptr;
+    std::vector<Node*> Children; ///< in link order
+    std::string NodeType;
+    wxPoint Position{0, 0};     ///< top-left corner of the body in canvas coordinates
+    wxPoint HalfExtent{100, 50}; ///< the whole width and height of the body, despite the name
+    wxPoint DragOrigin{0, 0};   ///< Position when the current drag began
+    std::string NodeText;
+    bool IsDeleted = false;
+    bool IsSelected = false;
+    bool IsHead = false;
+    std::uint32_t Tag = 0;
+    std::int32_t ParentTag = -1; ///< Parent's Tag, or -1 without a parent
+    std::uint32_t Index = 0;     ///< link order read from a project file; only the reader uses it
+
+    bool IsFunction() const { return NodeType == kFunctionNodeType; }
+    /// Drawn in the unlinked colour and refused by the export: a branch without children,
+    /// or a node that is neither linked under a parent nor the head.
+    bool IsUnlinked() const
+    {
+        return (!IsFunction() && Children.empty()) || (Parent == nullptr && !IsHead);
+    }
+
+    /// Appends `child` to Children and points it at this node. Checks nothing.
+    void AddChild(Node* child);
+    /// Zero-based position in Parent's Children; 0 without a parent or when not listed.
+    unsigned LinkOrder() const;
+
+    // Drawing (NodeDraw.cpp). Draw also stores the node's size in HalfExtent.
+    void Draw(wxDC& dc, const wxPoint& pan, const wxFont& font);
+    void DrawLinks(wxDC& dc, const wxPoint& pan) const;
+
+    // Hit tests and band selection (NodeHitTest.cpp). Points are strict: a point on a border
+    // line is outside.
+    bool HitBottomConnector(const wxPoint& client, const wxPoint& pan) const;
+    bool HitTopConnector(const wxPoint& client, const wxPoint& pan) const;
+    /// a, b in canvas coordinates. Updates DragOrigin and IsSelected; returns this node when
+    /// the band lies strictly inside its body, else nullptr.
+    Node* SelectByBand(const wxPoint& a, const wxPoint& b);
+};
+
+/// Told when the graph is emptied, so that no pointer into the freed nodes survives.
+class NodeGraphClearListener
+{
+public:
+    virtual void OnNodeGraphCleared() = 0;
+
+protected:
+    ~NodeGraphClearListener() = default;
+};
+
+class NodeGraph
+{
+public:
+    NodeGraph();
+    NodeGraph(const NodeGraph&) = delete;
+    NodeGraph& operator=(const NodeGraph&) = delete;
+
+    std::vector<std::unique_ptr<Node>> Nodes; ///< live and deleted, in creation order
+    std::uint32_t TagCount = 0;               ///< the tag the next created node receives
+    wxFont NodeFont;
+
+    Node* CreateNode(const std::string& type);
+    /// Frees every node and resets the canvas's interaction state; TagCount stays.
+    void Clear();
+    void DeleteSelected();
+    /// First node in Nodes order with this tag, deleted or not; nullptr when none.
+    Node* FindByTag(std::uint32_t tag) const;
+
+    /// Writes the element of `node` and, below it, of its live children (XmlExport.cpp).
+    /// Iterative, so the depth of the tree is not limited by the stack.
+    void WriteXmlElement(std::ostream& out, const Node& node, unsigned depth) const;
+
+    /// At most one listener (the canvas); nullptr removes it.
+    void SetClearListener(NodeGraphClearListener* listener) { m_clearListener = listener; }
+
+private:
+    NodeGraphClearListener* m_clearListener = nullptr;
+};
+
+/// The process-wide graph, constructed during static initialisation.
+extern NodeGraph gNodeGraph;
+
+#endif

@@ -1,0 +1,17 @@
+// Writes the project file: JSON in a fixed layout, formatted by hand so that the same graph
+// always gives the same bytes.
+#ifndef KESTREL_PROJECTWRITER_H
+#define KESTREL_PROJECTWRITER_H
+
+#include <iosfwd>
+
+struct Node;
+class NodeGraph;
+
+/// Writes every live node of `graph` (the process-wide graph by default). Leaves `out` open.
+void SaveProjectJson(std::ostream& out, const NodeGraph& graph);
+void SaveProjectJson(std::ostream& out);
+/// Writes one node object; `first` is true only for the first node written.
+void SaveNodeJson(std::ostream& out, const Node& node, bool first);
+
+#endif

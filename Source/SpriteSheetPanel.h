@@ -1,0 +1,68 @@
+// The canvas: draws the node graph with a pan offset and edits it with mouse and keys.
+// Drawing is SpriteSheetPanelDraw.cpp (Render and the grid), interaction
+// SpriteSheetPanel.cpp.
+#ifndef KESTREL_SPRITESHEETPANEL_H
+#define KESTREL_SPRITESHEETPANEL_H
+
+#include "Node.h"
+
+#include <wx/panel.h>
+
+class wxDC;
+class wxMouseEvent;
+class wxKeyEvent;
+class wxPaintEvent;
+class wxSizeEvent;
+class wxEraseEvent;
+
+class SpriteSheetPanel : public wxPanel, public NodeGraphClearListener
+{
+public:
+    SpriteSheetPanel(wxWindow* parent, const wxString& name = wxPanelNameStr);
+    ~SpriteSheetPanel() override;
+    SpriteSheetPanel(const SpriteSheetPanel&) = delete;
+    SpriteSheetPanel& operator=(const SpriteSheetPanel&) = delete;
+
+    /// Paints the whole canvas from the model; OnPaint and tests call it.
+    void Render(wxDC& dc);
+
+    /// First live node whose top connector strictly contains the client point.
+    Node* FindTopConnector(const wxPoint& client, const wxPoint& pan) const;
+    /// a, b in canvas coordinates; see Node::SelectByBand.
+    Node* SelectNodesInBand(const wxPoint& a, const wxPoint& b);
+
+    void OnNodeGraphCleared() override;
+
+    // Interaction state. Plain members: the side panels read m_currentNode and m_panOffset,
+    // and tests inspect the rest.
+    wxPoint m_pressPos{0, 0};   ///< client position of the last left or middle press
+    wxPoint m_panOffset{0, 0};  ///< added to every node Position when drawing
+    wxPoint m_panAtPress{0, 0}; ///< m_panOffset at the last left or middle press
+    int m_gridSpacing = 64;
+    bool m_showGrid = false;
+    wxPoint m_anchor{0, 0};  ///< fixed end of the band or start of the dragged link (client)
+    wxPoint m_dragEnd{0, 0}; ///< moving end of the band or of the dragged link (client)
+    bool m_linking = false;
+    bool m_relinking = false;
+    bool m_bandSelecting = false;
+    Node* m_currentNode = nullptr; ///< the node the properties panel edits
+    Node* m_linkSource = nullptr;
+    Node* m_relinkSource = nullptr; ///< once detached: the former parent
+
+private:
+    // Event handlers; these functions should not be virtual.
+    void OnKeyUp(wxKeyEvent& event);
+    void OnMouseDown(wxMouseEvent& event);
+    void OnMouseUp(wxMouseEvent& event);
+    void OnMouseMotion(wxMouseEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+
+    void DrawGrid(wxDC& dc);
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif

@@ -1,0 +1,167 @@
+#include "GuiTestSupport.h"
+
+#include "AppGlobals.h"
+#include "ControlPanel.h"
+#include "Ids.h"
+#include "MainFrame.h"
+#include "Node.h"
+#include "SpriteSheetPanel.h"
+#include "ToolBarPanel.h"
+
+#include <wx/accel.h>
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+
+namespace
+{
+using MainWindowTest = MainFrameTest;
+
+TEST_F(MainWindowTest, StartsUntitledCentredWithWelcomeText)
+{
+    EXPECT_EQ(m_frame->GetTitle(), "Kestrel Behavior Tree Project - untitled *");
+    EXPECT_EQ(m_frame->GetSize(), wxSize(1280, 700));
+    EXPECT_EQ(m_frame->GetName(), "frame");
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    const wxRect window = m_frame->GetRect();
+    EXPECT_NEAR(window.x, screen.x + (screen.width - window.width) / 2, 1);
+    EXPECT_NEAR(window.y, screen.y + (screen.height - window.height) / 2, 1);
+
+    wxStatusBar* status = m_frame->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetFieldsCount(), 1);
+    EXPECT_EQ(status->GetName(), "status_line");
+    EXPECT_EQ(status->GetStatusText(0), "Welcome to Kestrel Behavior Tree Editor!");
+    EXPECT_EQ(m_frame->GetProjectPath(), "../Arborist");
+}
+
+TEST_F(MainWindowTest, MenusHaveTheirLabelsHelpAndAccelerators)
+{
+    wxMenuBar* bar = m_frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Help");
+
+    struct Item
+    {
+        int id;
+        const char* label;
+        const char* help;
+        int flags;
+        int key;
+    };
+    const Item fileItems[] = {
+        {ID_NEW, "&New File...", "New File", wxACCEL_CTRL, 'N'},
+        {ID_OPEN, "&Open...", "Open File", wxACCEL_CTRL, 'O'},
+        {ID_SAVE, "&Save...", "Save File", wxACCEL_CTRL, 'S'},
+        {ID_SAVE_AS, "&Save As...", "Save As File", wxACCEL_CTRL | wxACCEL_SHIFT, 'S'},
+        {ID_EXPORT, "&Export As...", "Export XML", wxACCEL_CTRL, 'E'},
+    };
+    wxMenu* file = bar->GetMenu(0);
+    ASSERT_EQ(file->GetMenuItemCount(), 7u);
+    for (size_t i = 0; i < std::size(fileItems); ++i)
+    {
+        const Item& expected = fileItems[i];
+        wxMenuItem* item = file->FindItemByPosition(i);
+        SCOPED_TRACE(expected.label);
+        EXPECT_EQ(item->GetId(), expected.id);
+        EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), expected.label);
+        EXPECT_EQ(item->GetHelp(), expected.help);
+        EXPECT_EQ(item->GetKind(), wxITEM_NORMAL);
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        ASSERT_TRUE(accel);
+        EXPECT_EQ(accel->GetFlags(), expected.flags);
+        EXPECT_EQ(accel->GetKeyCode(), expected.key);
+    }
+    EXPECT_TRUE(file->FindItemByPosition(5)->IsSeparator());
+    wxMenuItem* exit = file->FindItemByPosition(6);
+    EXPECT_EQ(exit->GetId(), wxID_EXIT);
+    EXPECT_FALSE(exit->GetItemLabelText().empty()); // the toolkit's stock label
+
+    wxMenu* help = bar->GetMenu(1);
+    ASSERT_EQ(help->GetMenuItemCount(), 1u);
+    wxMenuItem* about = help->FindItemByPosition(0);
+    EXPECT_EQ(about->GetId(), ID_ABOUT);
+    EXPECT_EQ(about->GetItemLabel(), "&About...");
+    EXPECT_EQ(about->GetHelp(), "About");
+}
+
+TEST_F(MainWindowTest, LaysOutStripAboveSplitterWithPanelLeftAndCanvasRight)
+{
+    ToolBarPanel* strip = m_frame->GetToolBarPanel();
+    wxSplitterWindow* splitter = m_frame->GetSplitter();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(strip->GetParent(), m_frame);
+    EXPECT_EQ(splitter->GetParent(), m_frame);
+    EXPECT_EQ(splitter->GetName(), "splitter");
+    EXPECT_TRUE(splitter->HasFlag(wxSP_3D));
+    EXPECT_TRUE(splitter->HasFlag(wxSP_LIVE_UPDATE));
+    ASSERT_NE(gControlPanel, nullptr);
+    ASSERT_NE(gSpriteSheetPanel, nullptr);
+    EXPECT_EQ(splitter->GetSplitMode(), wxSPLIT_VERTICAL);
+    EXPECT_EQ(splitter->GetWindow1(), static_cast<wxWindow*>(gControlPanel));
+    EXPECT_EQ(splitter->GetWindow2(), static_cast<wxWindow*>(gSpriteSheetPanel));
+    EXPECT_EQ(splitter->GetMinimumPaneSize(), 0);
+    EXPECT_EQ(splitter->GetSashGravity(), 0.0);
+
+    const wxSize client = m_frame->GetClientSize();
+    EXPECT_EQ(strip->GetPosition(), wxPoint(0, 0));
+    EXPECT_EQ(strip->GetSize().x, client.x);
+    EXPECT_EQ(splitter->GetPosition().y, strip->GetSize().y);
+    EXPECT_EQ(splitter->GetPosition().y + splitter->GetSize().y, client.y);
+}
+
+TEST_F(MainWindowTest, SashSitsAtOneThirdOfClientHeightAndStaysOnResize)
+{
+    const int expected = m_frame->GetClientSize().GetHeight() / 3;
+    EXPECT_EQ(m_frame->GetSplitter()->GetSashPosition(), expected);
+
+    m_frame->SetSize(wxSize(1000, 600));
+    PumpEvents();
+    EXPECT_EQ(m_frame->GetSplitter()->GetSashPosition(), expected);
+    EXPECT_EQ(gControlPanel->GetSize().x, expected);
+}
+
+TEST_F(MainWindowTest, ExitAnsweredNoKeepsEverything)
+{
+    gNodeGraph.CreateNode("Selector");
+    MessageBoxRecord quit;
+    wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+    wxTEST_DIALOG(m_frame->ProcessWindowEvent(exit), ExpectMessageBox(wxID_NO, &quit));
+    PumpEvents();
+    EXPECT_EQ(quit.message, "Are you sure to quit?");
+    EXPECT_EQ(quit.caption, "Quitting..");
+    EXPECT_TRUE(quit.style & wxYES_NO);
+    EXPECT_TRUE(quit.style & wxNO_DEFAULT);
+    EXPECT_TRUE(quit.style & wxICON_QUESTION);
+    EXPECT_FALSE(wxPendingDelete.Member(m_frame));
+    EXPECT_TRUE(m_frame->IsShown());
+    EXPECT_EQ(m_frame->GetTitle(), kUntitledTitle);
+    EXPECT_EQ(gNodeGraph.Nodes.size(), 1u);
+}
+
+TEST_F(MainWindowTest, CloseAnsweredYesDestroysTheFrame)
+{
+    wxTEST_DIALOG(m_frame->Close(false), ExpectMessageBox(wxID_YES));
+    ASSERT_TRUE(wxPendingDelete.Member(m_frame));
+    PumpEvents();
+    m_frame = nullptr; // already gone
+    EXPECT_EQ(gSpriteSheetPanel, nullptr);
+    EXPECT_EQ(gControlPanel, nullptr);
+}
+
+TEST_F(MainWindowTest, ForcedCloseAnsweredNoIsNotVetoed)
+{
+    bool vetoed = true;
+    wxCloseEvent close(wxEVT_CLOSE_WINDOW, m_frame->GetId());
+    close.SetEventObject(m_frame);
+    close.SetCanVeto(false);
+    wxTEST_DIALOG(m_frame->ProcessWindowEvent(close), ExpectMessageBox(wxID_NO));
+    vetoed = close.GetVeto();
+    EXPECT_FALSE(vetoed);
+    EXPECT_FALSE(wxPendingDelete.Member(m_frame));
+}
+} // namespace

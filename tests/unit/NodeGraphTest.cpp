@@ -1,0 +1,221 @@
+#include "Node.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+/// Each test starts from a graph in its start-up state.
+class NodeGraphTest : public ::testing::Test
+{
+protected:
+    NodeGraph graph;
+
+    Node* Make(const std::string& type = "Selector") { return graph.CreateNode(type); }
+    static void Select(Node* node) { node->IsSelected = true; }
+};
+
+TEST_F(NodeGraphTest, NewNodeHasConstructionValues)
+{
+    const Node* node = Make("Sequence");
+    EXPECT_EQ(node->Parent, nullptr);
+    EXPECT_TRUE(node->Children.empty());
+    EXPECT_EQ(node->NodeType, "Sequence");
+    EXPECT_EQ(node->Position, wxPoint(0, 0));
+    EXPECT_EQ(node->HalfExtent, wxPoint(100, 50));
+    EXPECT_EQ(node->DragOrigin, wxPoint(0, 0));
+    EXPECT_EQ(node->NodeText, "");
+    EXPECT_FALSE(node->IsDeleted);
+    EXPECT_FALSE(node->IsSelected);
+    EXPECT_FALSE(node->IsHead);
+    EXPECT_EQ(node->ParentTag, -1);
+    EXPECT_EQ(node->Index, 0u);
+}
+
+TEST_F(NodeGraphTest, TagsCountOnAcrossClear)
+{
+    EXPECT_EQ(Make()->Tag, 0u);
+    EXPECT_EQ(Make()->Tag, 1u);
+    EXPECT_EQ(Make()->Tag, 2u);
+    EXPECT_EQ(graph.TagCount, 3u);
+    graph.Clear();
+    EXPECT_TRUE(graph.Nodes.empty());
+    EXPECT_EQ(graph.TagCount, 3u);
+    EXPECT_EQ(Make()->Tag, 3u);
+}
+
+TEST_F(NodeGraphTest, OnlyExactActionIsAFunctionNode)
+{
+    struct Case
+    {
+        const char* type;
+        bool function;
+    };
+    for (const Case& c : {Case{"Action", true}, Case{"action", false}, Case{"ACTION", false},
+                          Case{"Action ", false}, Case{" Action", false}, Case{"", false},
+                          Case{"Selector", false}})
+        EXPECT_EQ(Make(c.type)->IsFunction(), c.function) << '"' << c.type << '"';
+}
+
+TEST_F(NodeGraphTest, LinkOrderFollowsChildrenAndDeletion)
+{
+    Node* parent = Make();
+    Node* k = Make();
+    Node* l = Make();
+    EXPECT_EQ(k->LinkOrder(), 0u); // no parent counts as 0, like a first child
+    parent->AddChild(k);
+    parent->AddChild(l);
+    ASSERT_EQ(parent->Children, (std::vector<Node*>{k, l}));
+    EXPECT_EQ(k->Parent, parent);
+    EXPECT_EQ(l->ParentTag, static_cast<int>(parent->Tag));
+    EXPECT_EQ(k->LinkOrder(), 0u);
+    EXPECT_EQ(l->LinkOrder(), 1u);
+
+    Select(k);
+    graph.DeleteSelected();
+    EXPECT_TRUE(k->IsDeleted);
+    EXPECT_EQ(parent->Children, (std::vector<Node*>{l}));
+    EXPECT_EQ(l->LinkOrder(), 0u);
+}
+
+TEST_F(NodeGraphTest, LinkOrderIsZeroWhenParentDoesNotListTheNode)
+{
+    Node* parent = Make();
+    Node* orphan = Make();
+    parent->AddChild(Make());
+    orphan->Parent = parent;
+    EXPECT_EQ(orphan->LinkOrder(), 0u);
+}
+
+TEST_F(NodeGraphTest, DeletingAParentFreesItsChildrenWithTheirSubtrees)
+{
+    Node* grand = Make();
+    Node* p = Make();
+    Node* k = Make();
+    Node* l = Make();
+    Node* kChild = Make("Action");
+    grand->AddChild(p);
+    p->AddChild(k);
+    p->AddChild(l);
+    k->AddChild(kChild);
+
+    Select(p);
+    graph.DeleteSelected();
+
+    EXPECT_TRUE(p->IsDeleted);
+    EXPECT_EQ(graph.Nodes.size(), 5u);
+    EXPECT_TRUE(grand->Children.empty());
+    for (Node* child : {k, l})
+    {
+        EXPECT_FALSE(child->IsDeleted);
+        EXPECT_EQ(child->Parent, nullptr);
+        EXPECT_EQ(child->ParentTag, -1);
+    }
+    EXPECT_EQ(k->Children, (std::vector<Node*>{kChild}));
+    EXPECT_EQ(kChild->Parent, k);
+}
+
+TEST_F(NodeGraphTest, DeletingAParentAndChildTogetherWorksInEitherOrder)
+{
+    for (bool childFirst : {true, false})
+    {
+        graph.Clear();
+        Node* root = Make();
+        Node* first = Make();
+        Node* second = Make();
+        Node* parent = childFirst ? second : first;
+        Node* child = childFirst ? first : second;
+        root->AddChild(parent);
+        parent->AddChild(child);
+        Node* sibling = Make();
+        root->AddChild(sibling);
+        Select(parent);
+        Select(child);
+        graph.DeleteSelected();
+        EXPECT_TRUE(parent->IsDeleted);
+        EXPECT_TRUE(child->IsDeleted);
+        EXPECT_EQ(root->Children, (std::vector<Node*>{sibling})) << childFirst;
+        EXPECT_EQ(sibling->LinkOrder(), 0u);
+    }
+}
+
+TEST_F(NodeGraphTest, SecondDeleteWithoutNewSelectionChangesNothing)
+{
+    Node* root = Make();
+    Node* a = Make();
+    Node* b = Make();
+    root->AddChild(a);
+    root->AddChild(b);
+    Select(a);
+    graph.DeleteSelected();
+    ASSERT_TRUE(a->IsSelected);
+    graph.DeleteSelected();
+    EXPECT_EQ(root->Children, (std::vector<Node*>{b}));
+    EXPECT_FALSE(root->IsDeleted);
+    EXPECT_FALSE(b->IsDeleted);
+    EXPECT_EQ(b->Parent, root);
+}
+
+TEST_F(NodeGraphTest, DeletingManyChildrenOfOneParentKeepsTheOthersInOrder)
+{
+    Node* root = Make();
+    std::vector<Node*> kept;
+    for (int i = 0; i < 1000; ++i)
+    {
+        Node* child = Make("Action");
+        root->AddChild(child);
+        if (i % 3 == 0)
+            Select(child);
+        else
+            kept.push_back(child);
+    }
+    graph.DeleteSelected();
+    EXPECT_EQ(root->Children, kept);
+}
+
+TEST_F(NodeGraphTest, HeadCanBeDeleted)
+{
+    Node* head = Make();
+    head->IsHead = true;
+    Select(head);
+    graph.DeleteSelected();
+    EXPECT_TRUE(head->IsDeleted);
+}
+
+TEST_F(NodeGraphTest, FindByTagReturnsFirstMatchDeletedOrNot)
+{
+    Node* first = Make();
+    Node* second = Make();
+    second->Tag = first->Tag;
+    Select(first);
+    graph.DeleteSelected();
+    EXPECT_EQ(graph.FindByTag(first->Tag), first);
+    EXPECT_EQ(graph.FindByTag(12345), nullptr);
+}
+
+struct RecordingListener : NodeGraphClearListener
+{
+    int calls = 0;
+    void OnNodeGraphCleared() override { ++calls; }
+};
+
+TEST_F(NodeGraphTest, ClearTellsTheListener)
+{
+    RecordingListener listener;
+    graph.SetClearListener(&listener);
+    Make();
+    graph.Clear();
+    EXPECT_EQ(listener.calls, 1);
+    graph.SetClearListener(nullptr);
+}
+
+TEST(NodeFont, IsTenPointTahoma)
+{
+    EXPECT_EQ(gNodeGraph.NodeFont.GetPointSize(), 10);
+    EXPECT_EQ(gNodeGraph.NodeFont.GetFaceName(), "Tahoma");
+    EXPECT_EQ(gNodeGraph.NodeFont.GetStyle(), wxFONTSTYLE_NORMAL);
+    EXPECT_EQ(gNodeGraph.NodeFont.GetWeight(), wxFONTWEIGHT_NORMAL);
+    EXPECT_FALSE(gNodeGraph.NodeFont.GetUnderlined());
+}
+} // namespace
