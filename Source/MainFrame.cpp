@@ -155,6 +155,18 @@ void MainFrame::SetProjectFile(const wxString& path)
     SetTitle(kTitlePrefix + FileNameOf(path));
 }
 
+wxString MainFrame::ChooseFile(const wxString& message, const wxString& folder,
+                              const wxString& wildcard, long style)
+{
+    wxFileDialog dialog(this, message, folder, wxString(), wildcard, style, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
+    // wxGTK ignores the name given to the constructor.
+    dialog.SetName("filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return wxString();
+    return dialog.GetPath();
+}
+
 void MainFrame::OnNew(wxCommandEvent& WXUNUSED(event))
 {
     if (wxMessageBox(wxGetTranslation("Proceed with new File?"),
@@ -175,13 +187,11 @@ void MainFrame::OnOpen(wxCommandEvent& WXUNUSED(event))
                      this) != wxYES)
         return;
 
-    wxFileDialog dialog(this, wxGetTranslation("Open Behavior Trees Json Files"),
-                        kDefaultProjectPath, wxString(), "Json files (*.json)|*.json",
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize,
-                        "filedlg");
-    if (dialog.ShowModal() == wxID_CANCEL)
+    const wxString path =
+        ChooseFile(wxGetTranslation("Open Behavior Trees Json Files"), kDefaultProjectPath,
+                   "Json files (*.json)|*.json", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (path.empty())
         return;
-    const wxString path = dialog.GetPath();
 
     bool readable = false;
     {
@@ -251,15 +261,14 @@ void MainFrame::OnSave(wxCommandEvent& event)
 
 void MainFrame::OnSaveAs(wxCommandEvent& WXUNUSED(event))
 {
-    wxFileDialog dialog(this, wxGetTranslation("Save File As _?"), kDefaultProjectPath,
-                        wxString(), wxGetTranslation("Json files (*.json)|*.json"),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
-                        "filedlg");
-    if (dialog.ShowModal() != wxID_OK)
+    const wxString path = ChooseFile(wxGetTranslation("Save File As _?"), kDefaultProjectPath,
+                                     wxGetTranslation("Json files (*.json)|*.json"),
+                                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (path.empty())
         return;
     const wxString previousPath = m_projectPath;
     const wxString previousTitle = GetTitle();
-    SetProjectFile(dialog.GetPath());
+    SetProjectFile(path);
     if (!WriteProject())
     {
         // The chosen file was not written, so it does not become the current project.
@@ -270,13 +279,11 @@ void MainFrame::OnSaveAs(wxCommandEvent& WXUNUSED(event))
 
 void MainFrame::OnExport(wxCommandEvent& WXUNUSED(event))
 {
-    wxFileDialog dialog(this, wxGetTranslation("Export As _?"), kDefaultExportDir, wxString(),
-                        wxGetTranslation("XML files (*.xml)|*.xml"),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
-                        "filedlg");
-    if (dialog.ShowModal() != wxID_OK)
+    const wxString path = ChooseFile(wxGetTranslation("Export As _?"), kDefaultExportDir,
+                                     wxGetTranslation("XML files (*.xml)|*.xml"),
+                                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (path.empty())
         return;
-    const wxString path = dialog.GetPath();
     const ExportResult result = ExportTreeXml(ToNarrow(path));
     if (result.ok)
         return;

@@ -53,6 +53,9 @@ private:
 
     void BuildMenus();
     void SetProjectFile(const wxString& path);
+    /// Shows a file dialog; returns the chosen path, or an empty string when cancelled.
+    wxString ChooseFile(const wxString& message, const wxString& folder, const wxString& wildcard,
+                        long style);
     /// Writes the project to m_projectPath; reports a failure and returns false.
     bool WriteProject();
 

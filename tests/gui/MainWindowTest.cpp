@@ -13,6 +13,8 @@
 #include <wx/menu.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
+#include <wx/stopwatch.h>
+#include <wx/uiaction.h>
 
 namespace
 {
@@ -163,5 +165,57 @@ TEST_F(MainWindowTest, ForcedCloseAnsweredNoIsNotVetoed)
     vetoed = close.GetVeto();
     EXPECT_FALSE(vetoed);
     EXPECT_FALSE(wxPendingDelete.Member(m_frame));
+}
+} // namespace
+
+namespace
+{
+/// Counts the menu commands that reach the frame, whatever their source.
+class CommandCounter : public wxEvtHandler
+{
+public:
+    std::vector<int> ids;
+    bool ProcessEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_MENU)
+        {
+            ids.push_back(event.GetId());
+            return true; // swallow: no dialogs
+        }
+        return wxEvtHandler::ProcessEvent(event);
+    }
+};
+
+TEST_F(MainWindowTest, KeyboardAcceleratorsFireTheMenuCommands)
+{
+    CommandCounter counter;
+    m_frame->PushEventHandler(&counter);
+    m_frame->Raise();
+    gSpriteSheetPanel->SetFocus();
+    PumpEvents();
+
+    wxUIActionSimulator keyboard;
+    struct Shortcut
+    {
+        int key;
+        int modifiers;
+        int id;
+    };
+    const Shortcut shortcuts[] = {{'N', wxMOD_CONTROL, ID_NEW},
+                                  {'O', wxMOD_CONTROL, ID_OPEN},
+                                  {'S', wxMOD_CONTROL, ID_SAVE},
+                                  {'S', wxMOD_CONTROL | wxMOD_SHIFT, ID_SAVE_AS},
+                                  {'E', wxMOD_CONTROL, ID_EXPORT}};
+    std::vector<int> expected;
+    for (const Shortcut& shortcut : shortcuts)
+    {
+        keyboard.Char(shortcut.key, shortcut.modifiers);
+        expected.push_back(shortcut.id);
+        wxStopWatch watch;
+        while (counter.ids.size() < expected.size() && watch.Time() < 3000)
+            PumpEvents();
+    }
+    m_frame->PopEventHandler();
+    EXPECT_EQ(counter.ids, expected);
 }
 } // namespace

@@ -1,0 +1,337 @@
+// The File and Help commands, driven through the real menu commands of the real frame with
+// every dialog answered by the testing hook.
+#include "GuiTestSupport.h"
+
+#include "AppGlobals.h"
+#include "Ids.h"
+#include "LogCapture.h"
+#include "MainFrame.h"
+#include "Node.h"
+#include "SpriteSheetPanel.h"
+
+#include <filesystem>
+
+namespace
+{
+const char* const kGuardProject = "{\n"
+                                  "\t\"TagCount\" : 2,\n"
+                                  "\t\"Nodes\" :\n"
+                                  "\t[\n"
+                                  "\t\t{\n"
+                                  "\t\t\t\"NodeType\" : \"Selector\",\n"
+                                  "\t\t\t\"NodeText\" : \"\",\n"
+                                  "\t\t\t\"Position\" : [40, 60],\n"
+                                  "\t\t\t\"HalfExtent\" : [100, 50],\n"
+                                  "\t\t\t\"IsHead\" : true,\n"
+                                  "\t\t\t\"Tag\" : 0,\n"
+                                  "\t\t\t\"ParentTag\" : -1,\n"
+                                  "\t\t\t\"Index\" : 0\n"
+                                  "\t\t}\n"
+                                  "\t\t,\n"
+                                  "\t\t{\n"
+                                  "\t\t\t\"NodeType\" : \"Action\",\n"
+                                  "\t\t\t\"NodeText\" : \"Patrol\",\n"
+                                  "\t\t\t\"Position\" : [40, 200],\n"
+                                  "\t\t\t\"HalfExtent\" : [100, 50],\n"
+                                  "\t\t\t\"IsHead\" : false,\n"
+                                  "\t\t\t\"Tag\" : 1,\n"
+                                  "\t\t\t\"ParentTag\" : 0,\n"
+                                  "\t\t\t\"Index\" : 0\n"
+                                  "\t\t}\n"
+                                  "\t]\n"
+                                  "}\n";
+
+/// Answers a file dialog with `path`, then deletes `victim` before the command goes on, so
+/// that the command meets a file or folder that vanished after it was chosen.
+class ExpectFileDialogThenRemove : public ExpectFileDialog
+{
+public:
+    ExpectFileDialogThenRemove(const std::string& path, const std::string& victim)
+        : ExpectFileDialog(path), m_victim(victim)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        const int answer = ExpectFileDialog::OnInvoked(dialog);
+        std::filesystem::remove_all(m_victim);
+        return answer;
+    }
+
+private:
+    std::string m_victim;
+};
+
+class FileCommandsTest : public MainFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        CapturingLog::TakeErrors();
+    }
+
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_frame);
+        m_frame->ProcessWindowEvent(event);
+    }
+
+    /// A small graph standing for the user's unsaved work.
+    void MakeWork()
+    {
+        Node* head = gNodeGraph.CreateNode("Sequence");
+        head->IsHead = true;
+        head->Position = wxPoint(10, 20);
+        Node* leaf = gNodeGraph.CreateNode("Action");
+        leaf->NodeText = "Work";
+        head->AddChild(leaf);
+    }
+
+    std::string Title() const { return m_frame->GetTitle().utf8_string(); }
+    std::string ProjectPath() const { return m_frame->GetProjectPath().utf8_string(); }
+
+    TempDir m_dir;
+};
+
+TEST_F(FileCommandsTest, NewAnsweredNoChangesNothing)
+{
+    MakeWork();
+    MessageBoxRecord confirm;
+    wxTEST_DIALOG(Command(ID_NEW), ExpectMessageBox(wxID_NO, &confirm));
+    EXPECT_EQ(confirm.message, "Proceed with new File?");
+    EXPECT_EQ(confirm.caption, "Please confirm");
+    EXPECT_TRUE(confirm.style & wxYES_NO);
+    EXPECT_TRUE(confirm.style & wxICON_QUESTION);
+    EXPECT_FALSE(confirm.style & wxNO_DEFAULT);
+    EXPECT_EQ(gNodeGraph.Nodes.size(), 2u);
+    EXPECT_EQ(Title(), kUntitledTitle);
+}
+
+TEST_F(FileCommandsTest, NewAnsweredYesEmptiesTheGraphButKeepsCountingTags)
+{
+    MakeWork();
+    gSpriteSheetPanel->m_currentNode = gNodeGraph.Nodes[0].get();
+    const std::string path = m_dir.File("guard.json");
+    WriteFileBytes(path, kGuardProject);
+    wxTEST_DIALOG(Command(ID_OPEN), ExpectMessageBox(wxID_YES), ExpectFileDialog(path));
+    ASSERT_EQ(ProjectPath(), path);
+    const std::uint32_t tagCount = gNodeGraph.TagCount;
+
+    wxTEST_DIALOG(Command(ID_NEW), ExpectMessageBox(wxID_YES));
+    EXPECT_TRUE(gNodeGraph.Nodes.empty());
+    EXPECT_EQ(gSpriteSheetPanel->m_currentNode, nullptr);
+    EXPECT_EQ(Title(), "Kestrel Behavior Tree Project - untitled *");
+    EXPECT_EQ(ProjectPath(), "../Arborist");
+    EXPECT_EQ(gNodeGraph.CreateNode("Selector")->Tag, tagCount);
+}
+
+TEST_F(FileCommandsTest, OpenDeclinedOrCancelledChangesNothing)
+{
+    MakeWork();
+    const std::string path = m_dir.File("guard.json");
+    WriteFileBytes(path, kGuardProject);
+
+    MessageBoxRecord confirm;
+    wxTEST_DIALOG(Command(ID_OPEN), ExpectMessageBox(wxID_NO, &confirm));
+    EXPECT_EQ(confirm.message, "Proceed open existing project?");
+    EXPECT_EQ(confirm.caption, "Please confirm");
+
+    FileDialogRecord dialog;
+    wxTEST_DIALOG(Command(ID_OPEN), ExpectMessageBox(wxID_YES),
+                  ExpectFileDialog(path, wxID_CANCEL, &dialog));
+    EXPECT_EQ(dialog.message, "Open Behavior Trees Json Files");
+    EXPECT_EQ(dialog.wildcard, "Json files (*.json)|*.json");
+    EXPECT_EQ(dialog.name, "filedlg");
+    EXPECT_EQ(dialog.directory, "../Arborist");
+    EXPECT_TRUE(dialog.parentIsFrame);
+    EXPECT_TRUE(dialog.style & wxFD_OPEN);
+    EXPECT_TRUE(dialog.style & wxFD_FILE_MUST_EXIST);
+
+    EXPECT_EQ(gNodeGraph.Nodes.size(), 2u);
+    EXPECT_EQ(gNodeGraph.Nodes[1]->NodeText, "Work");
+    EXPECT_EQ(Title(), kUntitledTitle);
+    EXPECT_EQ(ProjectPath(), "../Arborist");
+}
+
+TEST_F(FileCommandsTest, OpenReadsTheProjectAndNamesItInTheTitle)
+{
+    MakeWork();
+    const std::string path = m_dir.File("guard.json");
+    WriteFileBytes(path, kGuardProject);
+    wxTEST_DIALOG(Command(ID_OPEN), ExpectMessageBox(wxID_YES), ExpectFileDialog(path));
+
+    EXPECT_EQ(Title(), "Kestrel Behavior Tree Project - guard.json");
+    EXPECT_EQ(ProjectPath(), path);
+    ASSERT_EQ(gNodeGraph.Nodes.size(), 2u);
+    const Node& head = *gNodeGraph.Nodes[0];
+    const Node& leaf = *gNodeGraph.Nodes[1];
+    EXPECT_EQ(head.NodeType, "Selector");
+    EXPECT_TRUE(head.IsHead);
+    EXPECT_EQ(leaf.NodeText, "Patrol");
+    EXPECT_EQ(leaf.Parent, &head);
+    EXPECT_EQ(leaf.Position, wxPoint(40, 200));
+    EXPECT_EQ(gNodeGraph.TagCount, 4u);
+    EXPECT_TRUE(CapturingLog::TakeErrors().empty());
+}
+
+TEST_F(FileCommandsTest, OpenOfABadFileLosesNothingAndSaysWhy)
+{
+    MakeWork();
+    const std::string path = m_dir.File("broken.json");
+    WriteFileBytes(path, "{ \"TagCount\" : 2, \"Nodes\" : [ }");
+
+    MessageBoxRecord error;
+    testing::internal::CaptureStdout();
+    wxTEST_DIALOG(Command(ID_OPEN), ExpectMessageBox(wxID_YES), ExpectFileDialog(path),
+                  ExpectMessageBox(wxID_OK, &error));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "PARSE ERROR\n");
+
+    EXPECT_NE(error.message.find("broken.json"), std::string::npos) << error.message;
+    EXPECT_TRUE(error.style & wxICON_ERROR);
+    EXPECT_EQ(Title(), kUntitledTitle);
+    EXPECT_EQ(ProjectPath(), "../Arborist");
+    ASSERT_EQ(gNodeGraph.Nodes.size(), 2u);
+    EXPECT_EQ(gNodeGraph.Nodes[1]->NodeText, "Work");
+    EXPECT_EQ(gNodeGraph.Nodes[1]->Parent, gNodeGraph.Nodes[0].get());
+
+    // The next save must not go to the file that failed to load.
+    const std::string other = m_dir.File("other.json");
+    wxTEST_DIALOG(Command(ID_SAVE), ExpectFileDialog(other));
+    EXPECT_EQ(ReadFileBytes(path), "{ \"TagCount\" : 2, \"Nodes\" : [ }");
+    EXPECT_TRUE(FileExists(other));
+}
+
+TEST_F(FileCommandsTest, OpenOfAFileThatVanishedLogsCannotOpen)
+{
+    MakeWork();
+    const std::string path = m_dir.File("gone.json");
+    WriteFileBytes(path, kGuardProject);
+    wxTEST_DIALOG(Command(ID_OPEN), ExpectMessageBox(wxID_YES),
+                  ExpectFileDialogThenRemove(path, path));
+    const std::vector<std::string> errors = CapturingLog::TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Cannot open file '" + path + "'.");
+    EXPECT_EQ(Title(), kUntitledTitle);
+    EXPECT_EQ(gNodeGraph.Nodes.size(), 2u);
+}
+
+TEST_F(FileCommandsTest, SaveBeforeAnyFileWasChosenAsksWhereAndSaveThenWritesThere)
+{
+    MakeWork();
+    const std::string path = m_dir.File("tree.json");
+    FileDialogRecord dialog;
+    wxTEST_DIALOG(Command(ID_SAVE), ExpectFileDialog(path, wxID_OK, &dialog));
+    EXPECT_EQ(dialog.message, "Save File As _?");
+    EXPECT_EQ(dialog.wildcard, "Json files (*.json)|*.json");
+    EXPECT_TRUE(dialog.style & wxFD_SAVE);
+    EXPECT_TRUE(dialog.style & wxFD_OVERWRITE_PROMPT);
+    EXPECT_EQ(Title(), "Kestrel Behavior Tree Project - tree.json");
+    EXPECT_EQ(ProjectPath(), path);
+    const std::string first = ReadFileBytes(path);
+    EXPECT_NE(first.find("\"NodeText\" : \"Work\""), std::string::npos) << first;
+
+    // A later Save writes to the same file without any dialog; the title stays.
+    gNodeGraph.Nodes[1]->NodeText = "Changed";
+    Command(ID_SAVE);
+    EXPECT_NE(ReadFileBytes(path).find("\"NodeText\" : \"Changed\""), std::string::npos);
+    EXPECT_EQ(Title(), "Kestrel Behavior Tree Project - tree.json");
+}
+
+TEST_F(FileCommandsTest, SaveAsCancelledChangesNothing)
+{
+    MakeWork();
+    wxTEST_DIALOG(Command(ID_SAVE_AS), ExpectFileDialog(m_dir.File("x.json"), wxID_CANCEL));
+    EXPECT_EQ(Title(), kUntitledTitle);
+    EXPECT_EQ(ProjectPath(), "../Arborist");
+    EXPECT_FALSE(FileExists(m_dir.File("x.json")));
+}
+
+TEST_F(FileCommandsTest, SaveIntoAFolderThatNoLongerExistsIsReported)
+{
+    MakeWork();
+    const std::string folder = m_dir.File("sub");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/tree.json";
+    MessageBoxRecord error;
+    wxTEST_DIALOG(Command(ID_SAVE_AS), ExpectFileDialogThenRemove(path, folder),
+                  ExpectMessageBox(wxID_OK, &error));
+    EXPECT_NE(error.message.find(path), std::string::npos) << error.message;
+    EXPECT_TRUE(error.style & wxICON_ERROR);
+    EXPECT_FALSE(FileExists(folder));
+    // The file was never written, so it did not become the project.
+    EXPECT_EQ(Title(), kUntitledTitle);
+    EXPECT_EQ(ProjectPath(), "../Arborist");
+}
+
+TEST_F(FileCommandsTest, SaveOverSomethingThatIsNoLongerAFileIsReported)
+{
+    MakeWork();
+    const std::string path = m_dir.File("tree.json");
+    wxTEST_DIALOG(Command(ID_SAVE_AS), ExpectFileDialog(path));
+    ASSERT_FALSE(ReadFileBytes(path).empty());
+
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    WriteFileBytes(path + "/inside.txt", "kept");
+    MessageBoxRecord error;
+    wxTEST_DIALOG(Command(ID_SAVE), ExpectMessageBox(wxID_OK, &error));
+    EXPECT_NE(error.message.find(path), std::string::npos) << error.message;
+    EXPECT_EQ(ReadFileBytes(path + "/inside.txt"), "kept");
+    EXPECT_EQ(Title(), "Kestrel Behavior Tree Project - tree.json");
+}
+
+TEST_F(FileCommandsTest, ExportRefusesAnUnlinkedGraphAfterTheFileWasChosen)
+{
+    MakeWork();
+    gNodeGraph.CreateNode("Action"); // unlinked
+    const std::string path = m_dir.File("tree.xml");
+    WriteFileBytes(path, "keep me");
+    FileDialogRecord dialog;
+    MessageBoxRecord refusal;
+    wxTEST_DIALOG(Command(ID_EXPORT), ExpectFileDialog(path, wxID_OK, &dialog),
+                  ExpectMessageBox(wxID_OK, &refusal));
+    EXPECT_EQ(dialog.message, "Export As _?");
+    EXPECT_EQ(dialog.wildcard, "XML files (*.xml)|*.xml");
+    EXPECT_TRUE(dialog.style & wxFD_SAVE);
+    EXPECT_TRUE(dialog.style & wxFD_OVERWRITE_PROMPT);
+    EXPECT_EQ(refusal.message, "Hi. Your nodes are not linked properly or no Head node is set...");
+    EXPECT_EQ(refusal.caption, "Serialize ErroR!!");
+    EXPECT_TRUE(refusal.style & wxOK);
+    EXPECT_EQ(ReadFileBytes(path), "keep me");
+    EXPECT_EQ(Title(), kUntitledTitle);
+    EXPECT_EQ(ProjectPath(), "../Arborist");
+}
+
+TEST_F(FileCommandsTest, ExportWritesTheTree)
+{
+    MakeWork();
+    const std::string path = m_dir.File("tree.xml");
+    wxTEST_DIALOG(Command(ID_EXPORT), ExpectFileDialog(path));
+    EXPECT_EQ(ReadFileBytes(path), "<Root>\n"
+                                   "\t<Sequence>\n"
+                                   "\t\t<Action>Work</Action>\n"
+                                   "\t</Sequence>\n"
+                                   "</Root>\n");
+    EXPECT_EQ(Title(), kUntitledTitle);
+}
+
+TEST_F(FileCommandsTest, AboutShowsTheControlsAndColourCodes)
+{
+    MessageBoxRecord about;
+    wxTEST_DIALOG(Command(ID_ABOUT), ExpectMessageBox(wxID_OK, &about));
+    EXPECT_EQ(about.caption, "Kestrel Behavior Tree Editor");
+    EXPECT_EQ(about.message,
+              "Controls:\nMiddle mouse - pan screen\nDelete - Delete nodes\nG - On off grid\n\n"
+              "Color Codes:\nGreen - Root Node\nRed - Unlinked Nodes\nGrey - Linked Nodes\n"
+              "Border Red - Selected Nodes\n\nNumber beside node type\nis link order\n\n"
+              "Saving:\nSave project files as json anywhere you like.\n\n"
+              "Exporting:\nUnable to export when there are unlinked nodes.\n"
+              "Export will be exported to output folder as xml files.");
+    EXPECT_TRUE(about.style & wxOK);
+    EXPECT_TRUE(about.style & wxICON_INFORMATION);
+    EXPECT_FALSE(about.style & wxCANCEL);
+}
+} // namespace
