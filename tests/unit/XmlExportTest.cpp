@@ -134,7 +134,7 @@ TEST_F(XmlExportTest, LoneActionHeadWithEscapedLabel)
 TEST_F(XmlExportTest, ChildrenFollowLinkOrderAndDeletedNodesAreIgnored)
 {
     Node* head = Head("Sequence");
-    Node* first = Child(head, "Action", "first");
+    Child(head, "Action", "first");
     Node* gone = Child(head, "Selector");
     Child(gone, "Action", "under the deleted node");
     Child(head, "Action", "third");
@@ -148,7 +148,6 @@ TEST_F(XmlExportTest, ChildrenFollowLinkOrderAndDeletedNodesAreIgnored)
     gone->Children[0]->IsSelected = true;
     Make("Selector")->IsSelected = true;
     graph.DeleteSelected();
-    first->IsSelected = false;
 
     EXPECT_EQ(Exported(), "<Root>\n"
                           "\t<Sequence>\n"
@@ -161,12 +160,13 @@ TEST_F(XmlExportTest, ChildrenFollowLinkOrderAndDeletedNodesAreIgnored)
                           "</Root>\n");
 }
 
-TEST_F(XmlExportTest, DeletedChildStillListedByItsParentIsNotWritten)
+TEST_F(XmlExportTest, DeletedChildStillListedByItsParentIsNeitherCheckedNorWritten)
 {
     Node* head = Head("Selector");
     Child(head, "Action", "kept");
-    Node* stale = Child(head, "Action", "deleted");
-    stale->IsDeleted = true;
+    // Deleted nodes are neither checked nor written, so these would not refuse the export.
+    Child(head, "Action", "deleted \x01")->IsDeleted = true;
+    Child(head, "Random Selector")->IsDeleted = true;
     EXPECT_EQ(Exported(),
               "<Root>\n\t<Selector>\n\t\t<Action>kept</Action>\n\t</Selector>\n</Root>\n");
 }
