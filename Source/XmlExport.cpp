@@ -1,9 +1,467 @@
+// The XML export: a check that the graph is a tree that can be written as well-formed XML,
+// and a writer for it. Both walk the tree with their own stack, never by recursion, so the
+// depth of a tree is limited by memory and not by the thread's stack.
 #include "XmlExport.h"
 
+#include "AtomicFile.h"
 #include "Node.h"
 
-ExportCheck CheckExportable(const NodeGraph&) { return {}; }
-void WriteTreeXml(std::ostream&, const NodeGraph&, const Node&) {}
-void NodeGraph::WriteXmlElement(std::ostream&, const Node&, unsigned) const {}
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+bool HasLiveChild(const Node& node)
+{
+    for (const Node* child : node.Children)
+        if (!child->IsDeleted)
+            return true;
+    return false;
+}
+
+// ---- UTF-8 and the XML character classes -------------------------------------------------
+
+/// One decoded character; `length` is 0 when the bytes at the position are not UTF-8.
+struct Decoded
+{
+    char32_t codePoint = 0;
+    std::size_t length = 0;
+};
+
+/// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+Decoded DecodeUtf8(const std::string& text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return {lead, 1};
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+    {
+        length = 2;
+        codePoint = lead & 0x1F;
+        minimum = 0x80;
+    }
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        codePoint = lead & 0x0F;
+        minimum = 0x800;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        codePoint = lead & 0x07;
+        minimum = 0x10000;
+    }
+    else
+        return {};
+    if (text.size() - at < length)
+        return {};
+    for (std::size_t i = 1; i < length; ++i)
+    {
+        const unsigned char next = byte(at + i);
+        if ((next & 0xC0) != 0x80)
+            return {};
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return {};
+    return {codePoint, length};
+}
+
+/// XML 1.0 NameStartChar without ':', since a namespace-aware reader takes a colon for an
+/// undeclared prefix.
+bool IsNameStartChar(char32_t c)
+{
+    return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') ||
+           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
+           (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(char32_t c)
+{
+    return IsNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+bool IsXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool IsValidElementName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (std::size_t at = 0; at < name.size();)
+    {
+        const Decoded c = DecodeUtf8(name, at);
+        if (c.length == 0 || !(at == 0 ? IsNameStartChar(c.codePoint) : IsNameChar(c.codePoint)))
+            return false;
+        at += c.length;
+    }
+    return true;
+}
+
+std::string Hex(unsigned value, int digits)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
+    return buffer;
+}
+
+/// Empty when `text` can stand as XML character data (after escaping & < >), otherwise what
+/// is wrong with it, in words.
+std::string CharacterDataProblem(const std::string& text)
+{
+    for (std::size_t at = 0; at < text.size();)
+    {
+        const Decoded c = DecodeUtf8(text, at);
+        if (c.length == 0)
+            return "is not valid UTF-8 text (the byte 0x" +
+                   Hex(static_cast<unsigned char>(text[at]), 2) + " cannot stand there)";
+        if (!IsXmlChar(c.codePoint))
+            return c.codePoint < 0x20 ? "holds the control character 0x" + Hex(c.codePoint, 2) +
+                                            ", which an XML file cannot hold"
+                                      : "holds the character U+" + Hex(c.codePoint, 4) +
+                                            ", which an XML file cannot hold";
+        at += c.length;
+    }
+    return {};
+}
+
+// ---- Messages ------------------------------------------------------------------------------
+
+/// A node's text as it can be shown in a message: bytes that are not printable UTF-8 appear
+/// as \xNN, and long texts are cut short.
+std::string Shown(const std::string& text)
+{
+    constexpr std::size_t kMaxCharacters = 40;
+    std::string shown;
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++characters)
+    {
+        if (characters == kMaxCharacters)
+            return shown + "...";
+        const Decoded c = DecodeUtf8(text, at);
+        if (c.length == 0 || c.codePoint < 0x20 || c.codePoint == 0x7F ||
+            (c.codePoint >= 0x80 && c.codePoint < 0xA0) || !IsXmlChar(c.codePoint))
+        {
+            const std::size_t length = c.length == 0 ? 1 : c.length;
+            for (std::size_t i = 0; i < length; ++i)
+                shown += "\\x" + Hex(static_cast<unsigned char>(text[at + i]), 2);
+            at += length;
+        }
+        else
+        {
+            shown.append(text, at, c.length);
+            at += c.length;
+        }
+    }
+    return shown;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + Shown(text) + "\""; }
+
+/// "the "Selector" node labelled "Chase"", or without a label "a "Selector" node without a
+/// label".
+std::string Describe(const Node& node)
+{
+    if (node.NodeText.empty())
+        return "a " + Quoted(node.NodeType) + " node without a label";
+    return "the " + Quoted(node.NodeType) + " node labelled " + Quoted(node.NodeText);
+}
+
+const char kCannotExport[] = "The tree cannot be exported: ";
+
+std::string BadNameMessage(const Node& node)
+{
+    std::string message = kCannotExport;
+    message += "the node type " + Quoted(node.NodeType) + " is not a valid XML element name";
+    if (!node.NodeText.empty())
+        message += " (on the node labelled " + Quoted(node.NodeText) + ")";
+    message += ". An element name starts with a letter or \"_\" and holds only letters, "
+               "digits, \"-\", \"_\" and \".\", without spaces.";
+    return message;
+}
+
+std::string BadLabelMessage(const Node& node, const std::string& problem)
+{
+    return kCannotExport + std::string("the label ") + Quoted(node.NodeText) + " of an " +
+           Quoted(node.NodeType) + " node " + problem + ".";
+}
+
+/// Empty when `node` can be written as an element; otherwise the refusal message.
+std::string ElementProblem(const Node& node)
+{
+    if (node.IsFunction())
+    {
+        const std::string problem = CharacterDataProblem(node.NodeText);
+        return problem.empty() ? std::string() : BadLabelMessage(node, problem);
+    }
+    return IsValidElementName(node.NodeType) ? std::string() : BadNameMessage(node);
+}
+
+/// Walks the tree that the writer will write, in the writer's order, and returns the first
+/// reason it cannot be written: a loop in the links, a node reached twice, or an element that
+/// would not be well-formed. Empty when the tree can be written.
+std::string TreeProblem(const NodeGraph& graph, const Node& head)
+{
+    enum class Mark : unsigned char
+    {
+        OnPath,
+        Done
+    };
+    std::unordered_map<const Node*, Mark> marks;
+    marks.reserve(graph.Nodes.size());
+    struct Frame
+    {
+        const Node* node;
+        std::size_t next;
+    };
+    std::vector<Frame> path;
+
+    // Returns the refusal for `node`, or marks it and, for a composite, descends into it.
+    const auto enter = [&](const Node& node) -> std::string
+    {
+        const auto found = marks.find(&node);
+        if (found != marks.end())
+            return kCannotExport + Describe(node) +
+                   (found->second == Mark::OnPath
+                        ? " is linked below itself, so its links form a loop."
+                        : " is linked in more than one place in the tree.");
+        std::string problem = ElementProblem(node);
+        if (!problem.empty())
+            return problem;
+        if (node.IsFunction())
+            marks.emplace(&node, Mark::Done);
+        else
+        {
+            marks.emplace(&node, Mark::OnPath);
+            path.push_back({&node, 0});
+        }
+        return {};
+    };
+
+    std::string problem = enter(head);
+    while (problem.empty() && !path.empty())
+    {
+        Frame& top = path.back();
+        if (top.next == top.node->Children.size())
+        {
+            marks[top.node] = Mark::Done;
+            path.pop_back();
+            continue;
+        }
+        const Node* child = top.node->Children[top.next++];
+        if (!child->IsDeleted)
+            problem = enter(*child);
+    }
+    return problem;
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+/// Collects output in memory and hands it to the stream in large pieces, which is much cheaper
+/// than many small stream insertions.
+class XmlOut
+{
+public:
+    explicit XmlOut(std::ostream& out) : m_out(out) { m_buffer.reserve(kChunk + 4096); }
+    ~XmlOut() { Flush(); }
+    XmlOut(const XmlOut&) = delete;
+    XmlOut& operator=(const XmlOut&) = delete;
+
+    void Open(const Node& node, std::size_t depth)
+    {
+        Indent(depth);
+        m_buffer += '<';
+        m_buffer += node.NodeType;
+        m_buffer += ">\n";
+        MaybeFlush();
+    }
+
+    void Close(const Node& node, std::size_t depth)
+    {
+        Indent(depth);
+        m_buffer += "</";
+        m_buffer += node.NodeType;
+        m_buffer += ">\n";
+        MaybeFlush();
+    }
+
+    void Leaf(const Node& node, std::size_t depth)
+    {
+        Indent(depth);
+        m_buffer += '<';
+        m_buffer += node.NodeType;
+        m_buffer += '>';
+        AppendEscaped(node.NodeText);
+        m_buffer += "</";
+        m_buffer += node.NodeType;
+        m_buffer += ">\n";
+        MaybeFlush();
+    }
+
+private:
+    static constexpr std::size_t kChunk = 64 * 1024;
+
+    void Indent(std::size_t depth) { m_buffer.append(depth, '\t'); }
+
+    void AppendEscaped(const std::string& text)
+    {
+        std::size_t start = 0;
+        for (std::size_t at = 0; at < text.size(); ++at)
+        {
+            const char* entity = nullptr;
+            switch (text[at])
+            {
+            case '&':
+                entity = "&amp;";
+                break;
+            case '<':
+                entity = "&lt;";
+                break;
+            case '>':
+                entity = "&gt;";
+                break;
+            default:
+                continue;
+            }
+            m_buffer.append(text, start, at - start);
+            m_buffer += entity;
+            start = at + 1;
+        }
+        m_buffer.append(text, start, std::string::npos);
+    }
+
+    void MaybeFlush()
+    {
+        if (m_buffer.size() >= kChunk)
+            Flush();
+    }
+
+    void Flush()
+    {
+        m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+        m_buffer.clear();
+    }
+
+    std::ostream& m_out;
+    std::string m_buffer;
+};
+} // namespace
+
+ExportCheck CheckExportable(const NodeGraph& graph)
+{
+    const Node* head = nullptr;
+    bool linked = true;
+    for (const auto& owned : graph.Nodes)
+    {
+        const Node& node = *owned;
+        if (node.IsDeleted)
+            continue;
+        if (node.IsHead)
+            head = &node;
+        else if (node.Parent == nullptr)
+            linked = false;
+        if (!node.IsFunction() && !HasLiveChild(node))
+            linked = false;
+    }
+    ExportCheck check;
+    if (head == nullptr || !linked)
+    {
+        check.error = kExportNotLinkedMessage;
+        return check;
+    }
+    check.error = TreeProblem(graph, *head);
+    if (check.error.empty())
+        check.head = head;
+    return check;
+}
+
+void WriteTreeXml(std::ostream& out, const NodeGraph& graph, const Node& head)
+{
+    out << "<Root>\n";
+    graph.WriteXmlElement(out, head, 1);
+    out << "</Root>\n";
+}
+
+void NodeGraph::WriteXmlElement(std::ostream& out, const Node& node, unsigned depth) const
+{
+    XmlOut xml(out);
+    if (node.IsFunction())
+    {
+        xml.Leaf(node, depth);
+        return;
+    }
+    struct Frame
+    {
+        const Node* node;
+        std::size_t next;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({&node, 0});
+    xml.Open(node, depth);
+    while (!stack.empty())
+    {
+        Frame& top = stack.back();
+        const std::size_t level = depth + stack.size() - 1;
+        if (top.next == top.node->Children.size())
+        {
+            xml.Close(*top.node, level);
+            stack.pop_back();
+            continue;
+        }
+        const Node* child = top.node->Children[top.next++];
+        if (child->IsDeleted)
+            continue;
+        if (child->IsFunction())
+            xml.Leaf(*child, level + 1);
+        else
+        {
+            xml.Open(*child, level + 1);
+            stack.push_back({child, 0});
+        }
+    }
+}
+
 ExportResult ExportTreeXml(const std::string& path) { return ExportTreeXml(path, gNodeGraph); }
-ExportResult ExportTreeXml(const std::string&, const NodeGraph&) { return {}; }
+
+ExportResult ExportTreeXml(const std::string& path, const NodeGraph& graph)
+{
+    ExportResult result;
+    const ExportCheck check = CheckExportable(graph);
+    if (check.head == nullptr)
+    {
+        result.refused = true;
+        result.error = check.error;
+        return result;
+    }
+    AtomicFileWriter file(path);
+    if (!file.IsOpen())
+    {
+        result.error = file.Error();
+        return result;
+    }
+    WriteTreeXml(file.Stream(), graph, *check.head);
+    if (!file.Commit())
+    {
+        result.error = file.Error();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
