@@ -40,6 +40,18 @@ const char* const kAboutText =
     "Export will be exported to output folder as xml files.";
 
 wxString FileNameOf(const wxString& path) { return wxFileName(path).GetFullName(); }
+
+/// A reason from the model for a message box. Reasons may quote labels, whose bytes need not
+/// convert in the current locale; a message must never come out empty.
+wxString ReasonText(const std::string& reason)
+{
+    wxString text = ToWide(reason);
+    if (text.empty() && !reason.empty())
+        text = wxString::FromUTF8(reason.data(), reason.size());
+    if (text.empty() && !reason.empty())
+        text = wxString::From8BitData(reason.data(), reason.size());
+    return text;
+}
 } // namespace
 
 // clang-format off
@@ -224,7 +236,7 @@ bool MainFrame::LoadProject()
         if (!result.unreadable)
             std::cout << "PARSE ERROR\n" << std::flush;
         wxMessageBox(wxString::Format("Cannot open the project '%s':\n%s",
-                                      FileNameOf(m_projectPath), ToWide(result.error)),
+                                      FileNameOf(m_projectPath), ReasonText(result.error)),
                      "Open failed", wxOK | wxICON_ERROR, this);
         return false;
     }
@@ -243,7 +255,7 @@ bool MainFrame::WriteProject()
             return true;
     }
     wxMessageBox(wxString::Format("Cannot save the project to '%s':\n%s", m_projectPath,
-                                  ToWide(writer.Error())),
+                                  ReasonText(writer.Error())),
                  "Save failed", wxOK | wxICON_ERROR, this);
     return false;
 }
@@ -288,10 +300,10 @@ void MainFrame::OnExport(wxCommandEvent& WXUNUSED(event))
     if (result.ok)
         return;
     if (result.refused)
-        wxMessageBox(ToWide(result.error), kExportErrorCaption, wxOK | wxCENTRE, nullptr);
+        wxMessageBox(ReasonText(result.error), kExportErrorCaption, wxOK | wxCENTRE, nullptr);
     else
         wxMessageBox(wxString::Format("Cannot export the tree to '%s':\n%s", path,
-                                      ToWide(result.error)),
+                                      ReasonText(result.error)),
                      "Export failed", wxOK | wxICON_ERROR, this);
 }
 
