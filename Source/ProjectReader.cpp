@@ -9,6 +9,7 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -308,9 +309,13 @@ ProjectLoadResult LoadProjectText(std::string& text, NodeGraph& graph)
     rapidjson::Document document;
     document.ParseInsitu<kParseFlags>(&text[0]);
     if (document.HasParseError())
-        return Refuse(std::string("not valid JSON: ") +
-                      rapidjson::GetParseError_En(document.GetParseError()) + " (at offset " +
+    {
+        std::string reason = rapidjson::GetParseError_En(document.GetParseError());
+        if (!reason.empty() && reason.back() == '.')
+            reason.pop_back();
+        return Refuse("not valid JSON: " + reason + " (at offset " +
                       std::to_string(document.GetErrorOffset()) + ")");
+    }
 
     Project project;
     const std::string fault = ReadProject(document, project);
@@ -334,13 +339,9 @@ ProjectLoadResult LoadProjectFile(const std::string& path, NodeGraph& graph)
         return result;
     }
     std::string text;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-    {
-        const long size = std::ftell(file);
-        if (size > 0)
-            text.reserve(static_cast<std::size_t>(size));
-        std::rewind(file);
-    }
+    struct stat info;
+    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        text.reserve(static_cast<std::size_t>(info.st_size));
     char chunk[1 << 16];
     std::size_t got = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
