@@ -17,11 +17,14 @@
 
 #include "Node.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -39,48 +42,51 @@ template <typename Int> void AppendNumber(std::string& text, Int value)
     text.append(digits, result.ptr);
 }
 
+const char* EscapeOf(unsigned char byte)
+{
+    switch (byte)
+    {
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    case '\b':
+        return "\\b";
+    case '\f':
+        return "\\f";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    default:
+        return nullptr;
+    }
+}
+
 void AppendEscaped(std::string& text, const std::string& value)
 {
     static const char kHex[] = "0123456789ABCDEF";
-    for (const char c : value)
+    std::size_t plainStart = 0;
+    for (std::size_t i = 0; i < value.size(); ++i)
     {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (byte)
+        const auto byte = static_cast<unsigned char>(value[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\')
+            continue;
+        text.append(value, plainStart, i - plainStart);
+        plainStart = i + 1;
+        if (const char* escape = EscapeOf(byte))
         {
-        case '"':
-            text += "\\\"";
-            break;
-        case '\\':
-            text += "\\\\";
-            break;
-        case '\b':
-            text += "\\b";
-            break;
-        case '\f':
-            text += "\\f";
-            break;
-        case '\n':
-            text += "\\n";
-            break;
-        case '\r':
-            text += "\\r";
-            break;
-        case '\t':
-            text += "\\t";
-            break;
-        default:
-            if (byte < 0x20)
-            {
-                text += "\\u00";
-                text += kHex[byte >> 4];
-                text += kHex[byte & 0x0f];
-            }
-            else
-            {
-                text += c;
-            }
+            text += escape;
+        }
+        else
+        {
+            const char unicode[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0x0f]};
+            text.append(unicode, sizeof unicode);
         }
     }
+    text.append(value, plainStart, std::string::npos);
 }
 
 void AppendNode(std::string& text, const Node& node, bool first, unsigned linkOrder)
@@ -141,23 +147,35 @@ public:
                 continue;
             for (std::size_t i = 0; i < children.size(); ++i)
             {
-                // Only the first listing counts, and only under the node's own Parent.
+                // Only listings under the node's own Parent count.
                 if (children[i]->Parent == parent)
-                    m_orders.emplace(children[i], static_cast<unsigned>(i));
+                    m_orders.emplace_back(children[i], static_cast<unsigned>(i));
             }
         }
+        // A child listed more than once counts by its first listing: sorted by node and then
+        // by order, the first entry of each node is the one a lookup finds.
+        std::sort(m_orders.begin(), m_orders.end(), Before);
     }
 
     unsigned Of(const Node& node) const
     {
         if (node.Parent == nullptr || node.Parent->Children.size() <= kLinkOrderTableMin)
             return node.LinkOrder();
-        const auto it = m_orders.find(&node);
-        return it == m_orders.end() ? 0 : it->second;
+        const auto it = std::lower_bound(m_orders.begin(), m_orders.end(), Entry(&node, 0u));
+        return it != m_orders.end() && it->first == &node ? it->second : 0;
     }
 
 private:
-    std::unordered_map<const Node*, unsigned> m_orders;
+    using Entry = std::pair<const Node*, unsigned>;
+
+    static bool Before(const Entry& a, const Entry& b)
+    {
+        if (a.first != b.first)
+            return std::less<const Node*>()(a.first, b.first);
+        return a.second < b.second;
+    }
+
+    std::vector<Entry> m_orders;
 };
 } // namespace
 
