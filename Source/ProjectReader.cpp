@@ -140,7 +140,6 @@ std::string ReadNode(const Value& value, NodeRecord& record)
         return "has a \"ParentTag\" that is not an integer from -2147483648 to 2147483647";
     record.parentTag = parentTag.GetInt();
 
-    record.index = 0;
     if (const Value* index = members[kIndex])
     {
         if (index->IsUint())
@@ -179,15 +178,18 @@ std::string ReadProject(const Value& root, Project& project)
 
     project.fileTagCount = members[0]->GetUint();
     const Value& nodes = *members[1];
-    project.nodes.resize(nodes.Size());
+    // Grown as the nodes pass, not sized up front: a long array of junk is refused at its
+    // first element without first allocating records for all of it.
     std::uint64_t nextTag = 0;
     for (rapidjson::SizeType i = 0; i < nodes.Size(); ++i)
     {
-        const std::string fault = ReadNode(nodes[i], project.nodes[i]);
+        NodeRecord record;
+        const std::string fault = ReadNode(nodes[i], record);
         if (!fault.empty())
             return "the node at position " + std::to_string(i) +
                    " of \"Nodes\" (counting from 0) " + fault;
-        nextTag = std::max<std::uint64_t>(nextTag, std::uint64_t{project.nodes[i].tag} + 1);
+        nextTag = std::max<std::uint64_t>(nextTag, std::uint64_t{record.tag} + 1);
+        project.nodes.push_back(record);
     }
 
     // Every loaded tag must stay out of reach of the tags handed out later.
