@@ -1,7 +1,215 @@
+// The project file layout, one line at a time:
+//
+//   {
+//   <TAB>"TagCount" : 2,
+//   <TAB>"Nodes" :
+//   <TAB>[
+//   <TAB><TAB>{                      one object per live node, separated by a line that
+//   <TAB><TAB><TAB>"NodeType" : ...,  holds only <TAB><TAB>, (after the closing brace)
+//   ...
+//   <TAB><TAB>}
+//   <TAB>]
+//   }
+//
+// Every line ends in LF alone. The text is assembled in a string and handed to the stream in
+// large pieces, so that writing a big graph costs little more than formatting it.
 #include "ProjectWriter.h"
 
 #include "Node.h"
 
-void SaveProjectJson(std::ostream&, const NodeGraph&) {}
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+/// Handed to the stream whenever this much text has gathered.
+constexpr std::size_t kFlushSize = 1 << 16;
+
+/// Parents with more children than this get a lookup table for their children's link orders;
+/// below it the linear search is cheaper than building one.
+constexpr std::size_t kLinkOrderTableMin = 16;
+
+template <typename Int> void AppendNumber(std::string& text, Int value)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, result.ptr);
+}
+
+const char* EscapeOf(unsigned char byte)
+{
+    switch (byte)
+    {
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    case '\b':
+        return "\\b";
+    case '\f':
+        return "\\f";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    default:
+        return nullptr;
+    }
+}
+
+void AppendEscaped(std::string& text, const std::string& value)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::size_t plainStart = 0;
+    for (std::size_t i = 0; i < value.size(); ++i)
+    {
+        const auto byte = static_cast<unsigned char>(value[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\')
+            continue;
+        text.append(value, plainStart, i - plainStart);
+        plainStart = i + 1;
+        if (const char* escape = EscapeOf(byte))
+        {
+            text += escape;
+        }
+        else
+        {
+            const char unicode[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0x0f]};
+            text.append(unicode, sizeof unicode);
+        }
+    }
+    text.append(value, plainStart, std::string::npos);
+}
+
+void AppendNode(std::string& text, const Node& node, bool first, unsigned linkOrder)
+{
+    if (!first)
+        text += "\t\t,\n";
+    text += "\t\t{\n";
+
+    text += "\t\t\t\"NodeType\" : \"";
+    AppendEscaped(text, node.NodeType);
+    text += "\",\n";
+
+    text += "\t\t\t\"NodeText\" : \"";
+    AppendEscaped(text, node.NodeText);
+    text += "\",\n";
+
+    text += "\t\t\t\"Position\" : [";
+    AppendNumber(text, node.Position.x);
+    text += ", ";
+    AppendNumber(text, node.Position.y);
+    text += "],\n";
+
+    text += "\t\t\t\"HalfExtent\" : [";
+    AppendNumber(text, node.HalfExtent.x);
+    text += ", ";
+    AppendNumber(text, node.HalfExtent.y);
+    text += "],\n";
+
+    text += node.IsHead ? "\t\t\t\"IsHead\" : true,\n" : "\t\t\t\"IsHead\" : false,\n";
+
+    text += "\t\t\t\"Tag\" : ";
+    AppendNumber(text, node.Tag);
+    text += ",\n";
+
+    text += "\t\t\t\"ParentTag\" : ";
+    AppendNumber(text, node.ParentTag);
+    text += ",\n";
+
+    text += "\t\t\t\"Index\" : ";
+    AppendNumber(text, linkOrder);
+    text += "\n";
+
+    text += "\t\t}\n";
+}
+
+/// Gives the same answers as Node::LinkOrder without searching a long child list once per
+/// child, which would make saving a parent of many children quadratic.
+class LinkOrders
+{
+public:
+    explicit LinkOrders(const NodeGraph& graph)
+    {
+        for (const auto& owned : graph.Nodes)
+        {
+            const Node* parent = owned.get();
+            const auto& children = parent->Children;
+            if (children.size() <= kLinkOrderTableMin)
+                continue;
+            for (std::size_t i = 0; i < children.size(); ++i)
+            {
+                // Only listings under the node's own Parent count.
+                if (children[i]->Parent == parent)
+                    m_orders.emplace_back(children[i], static_cast<unsigned>(i));
+            }
+        }
+        // A child listed more than once counts by its first listing: sorted by node and then
+        // by order, the first entry of each node is the one a lookup finds.
+        std::sort(m_orders.begin(), m_orders.end(), Before);
+    }
+
+    unsigned Of(const Node& node) const
+    {
+        if (node.Parent == nullptr || node.Parent->Children.size() <= kLinkOrderTableMin)
+            return node.LinkOrder();
+        const auto it = std::lower_bound(m_orders.begin(), m_orders.end(), Entry(&node, 0u));
+        return it != m_orders.end() && it->first == &node ? it->second : 0;
+    }
+
+private:
+    using Entry = std::pair<const Node*, unsigned>;
+
+    static bool Before(const Entry& a, const Entry& b)
+    {
+        if (a.first != b.first)
+            return std::less<const Node*>()(a.first, b.first);
+        return a.second < b.second;
+    }
+
+    std::vector<Entry> m_orders;
+};
+} // namespace
+
+void SaveProjectJson(std::ostream& out, const NodeGraph& graph)
+{
+    const LinkOrders linkOrders(graph);
+    std::string text;
+    text.reserve(2 * kFlushSize);
+    text += "{\n\t\"TagCount\" : ";
+    AppendNumber(text, graph.TagCount);
+    text += ",\n\t\"Nodes\" :\n\t[\n";
+    bool first = true;
+    for (const auto& owned : graph.Nodes)
+    {
+        const Node& node = *owned;
+        if (node.IsDeleted)
+            continue;
+        AppendNode(text, node, first, linkOrders.Of(node));
+        first = false;
+        if (text.size() >= kFlushSize)
+        {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
+    }
+    text += "\t]\n}\n";
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
 void SaveProjectJson(std::ostream& out) { SaveProjectJson(out, gNodeGraph); }
-void SaveNodeJson(std::ostream&, const Node&, bool) {}
+
+void SaveNodeJson(std::ostream& out, const Node& node, bool first)
+{
+    std::string text;
+    AppendNode(text, node, first, node.LinkOrder());
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}

@@ -1,0 +1,107 @@
+#include "Node.h"
+#include "ProjectReader.h"
+#include "ProjectTestSupport.h"
+#include "ProjectWriter.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace
+{
+std::string Save(const NodeGraph& graph)
+{
+    std::ostringstream out;
+    SaveProjectJson(out, graph);
+    return out.str();
+}
+
+/// The saved text with the TagCount line taken out.
+std::string WithoutTagCount(const std::string& text)
+{
+    const auto start = text.find("\n\t\"TagCount\"");
+    const auto end = text.find('\n', start + 1);
+    return text.substr(0, start) + text.substr(end);
+}
+
+/// Loads `text`, saves, loads and saves again; the two saves must agree but for TagCount,
+/// which grows by the node count with each load.
+void ExpectStableRoundTrip(const std::string& text)
+{
+    NodeGraph first;
+    std::string input = text;
+    ProjectLoadResult result = LoadProjectText(input, first);
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(CheckLoadedGraph(first), "");
+    const std::string saved = Save(first);
+
+    NodeGraph second;
+    std::string again = saved;
+    result = LoadProjectText(again, second);
+    ASSERT_TRUE(result.ok) << result.error;
+    const std::string resaved = Save(second);
+    EXPECT_EQ(WithoutTagCount(resaved), WithoutTagCount(saved));
+    EXPECT_EQ(second.TagCount, first.TagCount + first.Nodes.size());
+}
+
+TEST(ProjectRoundTripTest, EveryGoodFixtureIsStable)
+{
+    for (const char* file :
+         {"example.json", "empty.json", "index_order.json", "index_minus_one.json",
+          "index_extremes.json", "no_index.json", "duplicate_tags.json", "duplicate_members.json",
+          "is_head_values.json", "extra_members.json", "dangling_parent.json", "self_parent.json",
+          "two_cycle.json", "three_cycle.json", "tag_count_small.json", "large_tags.json",
+          "int_extremes.json", "escapes.json"})
+    {
+        SCOPED_TRACE(file);
+        ExpectStableRoundTrip(ReadFileBytes(TestDataPath(std::string("projects/") + file)));
+    }
+}
+
+TEST(ProjectRoundTripTest, SavedExampleDiffersOnlyInTagCount)
+{
+    std::string text = ReadFileBytes(TestDataPath("projects/example.json"));
+    const std::string original = text;
+    NodeGraph graph;
+    ASSERT_TRUE(LoadProjectText(text, graph).ok);
+    const std::string saved = Save(graph);
+    EXPECT_EQ(WithoutTagCount(saved), WithoutTagCount(original));
+    EXPECT_NE(saved.find("\t\"TagCount\" : 4,\n"), std::string::npos);
+}
+
+TEST(ProjectRoundTripTest, EditedGraphSurvivesSaveAndLoad)
+{
+    // A graph as editing leaves it: deletions, relinked children, tags past 2^31, labels
+    // with every kind of byte.
+    std::mt19937 random(20240611);
+    NodeGraph graph;
+    graph.TagCount = 2147483000u;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 2000; ++i)
+    {
+        Node* node = graph.CreateNode(i % 3 == 0 ? "Action" : "Sequence");
+        std::string label;
+        for (unsigned length = random() % 6; length > 0; --length)
+            label += static_cast<char>(random() % 256);
+        node->NodeText = label;
+        node->Position = wxPoint(static_cast<int>(random()), -static_cast<int>(random() % 5000));
+        node->IsHead = i == 0;
+        if (!nodes.empty() && random() % 5 != 0)
+            nodes[random() % nodes.size()]->AddChild(node);
+        node->IsSelected = random() % 10 == 0;
+        nodes.push_back(node);
+    }
+    graph.DeleteSelected();
+    const std::string saved = Save(graph);
+
+    NodeGraph loaded;
+    std::string text = saved;
+    ASSERT_TRUE(LoadProjectText(text, loaded).ok);
+    EXPECT_EQ(CheckLoadedGraph(loaded), "");
+    EXPECT_EQ(WithoutTagCount(Save(loaded)), WithoutTagCount(saved));
+    ExpectStableRoundTrip(saved);
+}
+} // namespace

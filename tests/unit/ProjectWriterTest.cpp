@@ -1,0 +1,195 @@
+#include "ProjectWriter.h"
+
+#include "Node.h"
+#include "ProjectReader.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace
+{
+std::string Save(const NodeGraph& graph)
+{
+    std::ostringstream out;
+    SaveProjectJson(out, graph);
+    return out.str();
+}
+
+/// The graph of the example: a head selector with an action "Patrol" linked under it.
+void BuildExample(NodeGraph& graph)
+{
+    Node* head = graph.CreateNode("Selector");
+    head->Position = wxPoint(40, 60);
+    head->IsHead = true;
+    Node* patrol = graph.CreateNode("Action");
+    patrol->NodeText = "Patrol";
+    patrol->Position = wxPoint(40, 200);
+    head->AddChild(patrol);
+}
+
+TEST(ProjectWriterTest, WritesTheExampleByteForByte)
+{
+    NodeGraph graph;
+    BuildExample(graph);
+    EXPECT_EQ(Save(graph), ReadFileBytes(TestDataPath("projects/example.json")));
+}
+
+TEST(ProjectWriterTest, DeletedNodesLeaveNoTrace)
+{
+    // Deleted nodes before, between and after the live ones, with tags of their own.
+    NodeGraph graph;
+    graph.TagCount = 100;
+    graph.CreateNode("Selector")->IsSelected = true;
+    graph.CreateNode("Action")->IsSelected = true;
+    graph.DeleteSelected();
+    graph.TagCount = 0;
+    Node* head = graph.CreateNode("Selector");
+    head->Position = wxPoint(40, 60);
+    head->IsHead = true;
+    Node* between = graph.CreateNode("Sequence");
+    between->IsSelected = true;
+    head->AddChild(between);
+    graph.DeleteSelected();
+    graph.TagCount = 1;
+    Node* patrol = graph.CreateNode("Action");
+    patrol->NodeText = "Patrol";
+    patrol->Position = wxPoint(40, 200);
+    head->AddChild(patrol);
+    graph.CreateNode("Selector")->IsSelected = true;
+    graph.DeleteSelected();
+    graph.TagCount = 2;
+    EXPECT_EQ(Save(graph), ReadFileBytes(TestDataPath("projects/example.json")));
+}
+
+TEST(ProjectWriterTest, GraphWithoutLiveNodesIsSixLines)
+{
+    const std::string expected = "{\n\t\"TagCount\" : 7,\n\t\"Nodes\" :\n\t[\n\t]\n}\n";
+    NodeGraph graph;
+    graph.TagCount = 7;
+    EXPECT_EQ(Save(graph), expected);
+    EXPECT_EQ(expected, ReadFileBytes(TestDataPath("projects/empty.json")));
+
+    graph.TagCount = 0;
+    graph.CreateNode("Selector")->IsSelected = true;
+    graph.CreateNode("Action")->IsSelected = true;
+    graph.DeleteSelected();
+    graph.TagCount = 7;
+    EXPECT_EQ(Save(graph), expected);
+}
+
+TEST(ProjectWriterTest, SaveNodeJsonOpensLaterNodesWithTheCommaLine)
+{
+    NodeGraph graph;
+    Node* node = graph.CreateNode("Action");
+    std::ostringstream first, later;
+    SaveNodeJson(first, *node, true);
+    SaveNodeJson(later, *node, false);
+    EXPECT_EQ(first.str().rfind("\t\t{\n\t\t\t\"NodeType\" : \"Action\",\n", 0), 0u);
+    EXPECT_EQ(later.str(), "\t\t,\n" + first.str());
+}
+
+TEST(ProjectWriterTest, ExtremeNumbersAndLargeTags)
+{
+    NodeGraph graph;
+    graph.TagCount = 4294967294u;
+    Node* parent = graph.CreateNode("Selector");
+    parent->Position = wxPoint(-2147483647 - 1, 2147483647);
+    parent->HalfExtent = wxPoint(0, -1);
+    Node* child = graph.CreateNode("Action");
+    parent->AddChild(child);
+    graph.TagCount = 4294967295u;
+    const std::string text = Save(graph);
+    EXPECT_NE(text.find("\t\"TagCount\" : 4294967295,\n"), std::string::npos);
+    EXPECT_NE(text.find("\t\t\t\"Position\" : [-2147483648, 2147483647],\n"), std::string::npos);
+    EXPECT_NE(text.find("\t\t\t\"HalfExtent\" : [0, -1],\n"), std::string::npos);
+    EXPECT_NE(text.find("\t\t\t\"Tag\" : 4294967294,\n"), std::string::npos);
+    // The signed form of tag 4294967294.
+    EXPECT_NE(text.find("\t\t\t\"ParentTag\" : -2,\n"), std::string::npos);
+}
+
+struct LabelCase
+{
+    std::string label;
+    std::string escaped;
+};
+
+TEST(ProjectWriterTest, LabelsAreEscapedAndReadBackUnchanged)
+{
+    const LabelCase cases[] = {
+        {"plain", "plain"},
+        {"say \"hi\"", "say \\\"hi\\\""},
+        {"back\\slash", "back\\\\slash"},
+        {"tab\there", "tab\\there"},
+        {"two\nlines", "two\\nlines"},
+        {"cr\rlf\n", "cr\\rlf\\n"},
+        {"\b\f", "\\b\\f"},
+        {std::string("nul\0end", 7), "nul\\u0000end"},
+        {"\x01\x1f\x7f", "\\u0001\\u001F\x7f"},
+        {"\x0b\x1b", "\\u000B\\u001B"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xb3", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xb3"},
+        {"\xff\x80 not UTF-8", "\xff\x80 not UTF-8"},
+        {"/ and '", "/ and '"},
+        {"", ""},
+    };
+    for (const LabelCase& c : cases)
+    {
+        SCOPED_TRACE(c.escaped);
+        NodeGraph graph;
+        Node* node = graph.CreateNode(c.label);
+        node->NodeText = c.label;
+        std::string text = Save(graph);
+        EXPECT_NE(text.find("\t\t\t\"NodeType\" : \"" + c.escaped + "\",\n"), std::string::npos);
+        EXPECT_NE(text.find("\t\t\t\"NodeText\" : \"" + c.escaped + "\",\n"), std::string::npos);
+
+        NodeGraph loaded;
+        const ProjectLoadResult result = LoadProjectText(text, loaded);
+        ASSERT_TRUE(result.ok) << result.error;
+        ASSERT_EQ(loaded.Nodes.size(), 1u);
+        EXPECT_EQ(loaded.Nodes[0]->NodeType, c.label);
+        EXPECT_EQ(loaded.Nodes[0]->NodeText, c.label);
+    }
+}
+
+/// The Index values written, in the order of the file.
+std::vector<unsigned> WrittenIndexes(const std::string& text)
+{
+    std::vector<unsigned> indexes;
+    const std::string key = "\"Index\" : ";
+    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+        indexes.push_back(static_cast<unsigned>(std::stoul(text.substr(at + key.size()))));
+    return indexes;
+}
+
+TEST(ProjectWriterTest, WrittenIndexIsTheLinkOrderForShortAndLongChildLists)
+{
+    NodeGraph graph;
+    Node* small = graph.CreateNode("Selector");
+    Node* wide = graph.CreateNode("Selector");
+    for (int i = 0; i < 3; ++i)
+        small->AddChild(graph.CreateNode("Action"));
+    for (int i = 0; i < 300; ++i)
+    {
+        Node* child = graph.CreateNode("Action");
+        wide->AddChild(child);
+        child->IsSelected = i % 7 == 3;
+    }
+    graph.DeleteSelected();
+    // Listed twice: the first listing counts. Claims a parent that does not list it: 0.
+    Node* twice = graph.CreateNode("Action");
+    wide->AddChild(twice);
+    wide->AddChild(twice);
+    Node* stray = graph.CreateNode("Action");
+    stray->Parent = wide;
+    stray->ParentTag = static_cast<std::int32_t>(wide->Tag);
+
+    std::vector<unsigned> expected;
+    for (const auto& node : graph.Nodes)
+        if (!node->IsDeleted)
+            expected.push_back(node->LinkOrder());
+    ASSERT_EQ(expected.back(), 0u);
+    EXPECT_EQ(WrittenIndexes(Save(graph)), expected);
+}
+} // namespace
