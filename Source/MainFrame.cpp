@@ -25,6 +25,7 @@
 #include <wx/wfstream.h>
 
 #include <iostream>
+#include <new>
 
 SpriteSheetPanel* gSpriteSheetPanel = nullptr;
 ControlPanel* gControlPanel = nullptr;
@@ -230,7 +231,16 @@ void MainFrame::OnOpen(wxCommandEvent& WXUNUSED(event))
 
 bool MainFrame::LoadProject()
 {
-    const ProjectLoadResult result = LoadProjectFile(ToNarrow(m_projectPath), gNodeGraph);
+    ProjectLoadResult result;
+    try
+    {
+        result = LoadProjectFile(ToNarrow(m_projectPath), gNodeGraph);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The whole file and its parse tree are held in memory at once.
+        result.error = "the file is too large to load";
+    }
     if (!result.ok)
     {
         if (!result.unreadable)
