@@ -1,6 +1,7 @@
 #include "ControlPanel.h"
 
 #include "AppGlobals.h"
+#include "HelpText.h"
 #include "Node.h"
 #include "SpriteSheetPanel.h"
 #include "TextConv.h"
@@ -16,11 +17,6 @@
 
 namespace
 {
-const char* const kHelpText =
-    "Controls:\nMiddle mouse - pan screen\nDelete - Delete nodes\nG - On off grid\n\n"
-    "Color Codes:\nGreen - Root Node\nRed - Unlinked Nodes\nGrey - Linked Nodes\n"
-    "Border Red - Selected Nodes\n\nNumber beside node type\nis link order";
-
 // Offered only until the first node is shown: "Function" is not the function node type, and
 // "Random Selector" (with the space) differs from "RandomSelector".
 const wxString kInitialTypes[] = {"Function", "Selector",       "RandomSelector",
@@ -91,8 +87,8 @@ ControlPanel::ControlPanel(wxWindow* parent, const wxString& name)
                                         wxLI_HORIZONTAL, wxStaticLineNameStr);
     sizer->Add(m_thirdSeparator, 0, wxEXPAND | wxALL, 5);
 
-    m_helpText = new wxStaticText(this, wxID_ANY, kHelpText, wxDefaultPosition, wxDefaultSize, 0,
-                                  wxStaticTextNameStr);
+    m_helpText = new wxStaticText(this, wxID_ANY, kCanvasHelpText, wxDefaultPosition, wxDefaultSize,
+                                  0, wxStaticTextNameStr);
     m_helpText->Wrap(-1);
     sizer->Add(m_helpText, 0, wxALL, 5);
 

@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "AtomicFile.h"
 #include "ControlPanel.h"
+#include "HelpText.h"
 #include "Ids.h"
 #include "Node.h"
 #include "ProjectReader.h"
@@ -32,14 +33,6 @@ ControlPanel* gControlPanel = nullptr;
 
 namespace
 {
-const char* const kAboutText =
-    "Controls:\nMiddle mouse - pan screen\nDelete - Delete nodes\nG - On off grid\n\n"
-    "Color Codes:\nGreen - Root Node\nRed - Unlinked Nodes\nGrey - Linked Nodes\n"
-    "Border Red - Selected Nodes\n\nNumber beside node type\nis link order\n\n"
-    "Saving:\nSave project files as json anywhere you like.\n\n"
-    "Exporting:\nUnable to export when there are unlinked nodes.\n"
-    "Export will be exported to output folder as xml files.";
-
 wxString FileNameOf(const wxString& path) { return wxFileName(path).GetFullName(); }
 
 /// A reason from the model for a message box. Reasons may quote labels, whose bytes need not
@@ -65,11 +58,10 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(ID_EXPORT, MainFrame::OnExport)
     EVT_MENU(wxID_EXIT, MainFrame::OnExit)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-MainFrame::MainFrame(const wxString& title, const wxSize& size)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE,
-              "frame")
+    MainFrame::MainFrame(const wxString& title, const wxSize& size)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE, "frame")
 {
     {
         // No icon resource ships with the editor; the load fails and the window keeps the
@@ -169,7 +161,7 @@ void MainFrame::SetProjectFile(const wxString& path)
 }
 
 wxString MainFrame::ChooseFile(const wxString& message, const wxString& folder,
-                              const wxString& wildcard, long style)
+                               const wxString& wildcard, long style)
 {
     wxFileDialog dialog(this, message, folder, wxString(), wildcard, style, wxDefaultPosition,
                         wxDefaultSize, "filedlg");
@@ -182,9 +174,8 @@ wxString MainFrame::ChooseFile(const wxString& message, const wxString& folder,
 
 void MainFrame::OnNew(wxCommandEvent& WXUNUSED(event))
 {
-    if (wxMessageBox(wxGetTranslation("Proceed with new File?"),
-                     wxGetTranslation("Please confirm"), wxYES_NO | wxICON_QUESTION,
-                     this) != wxYES)
+    if (wxMessageBox(wxGetTranslation("Proceed with new File?"), wxGetTranslation("Please confirm"),
+                     wxYES_NO | wxICON_QUESTION, this) != wxYES)
         return;
     m_projectPath = kDefaultProjectPath;
     SetTitle(wxGetTranslation(kUntitledTitle));
@@ -196,8 +187,7 @@ void MainFrame::OnNew(wxCommandEvent& WXUNUSED(event))
 void MainFrame::OnOpen(wxCommandEvent& WXUNUSED(event))
 {
     if (wxMessageBox(wxGetTranslation("Proceed open existing project?"),
-                     wxGetTranslation("Please confirm"), wxYES_NO | wxICON_QUESTION,
-                     this) != wxYES)
+                     wxGetTranslation("Please confirm"), wxYES_NO | wxICON_QUESTION, this) != wxYES)
         return;
 
     const wxString path =
@@ -301,9 +291,9 @@ void MainFrame::OnSaveAs(wxCommandEvent& WXUNUSED(event))
 
 void MainFrame::OnExport(wxCommandEvent& WXUNUSED(event))
 {
-    const wxString path = ChooseFile(wxGetTranslation("Export As _?"), kDefaultExportDir,
-                                     wxGetTranslation("XML files (*.xml)|*.xml"),
-                                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const wxString path =
+        ChooseFile(wxGetTranslation("Export As _?"), kDefaultExportDir,
+                   wxGetTranslation("XML files (*.xml)|*.xml"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty())
         return;
     const ExportResult result = ExportTreeXml(ToNarrow(path));
@@ -312,13 +302,13 @@ void MainFrame::OnExport(wxCommandEvent& WXUNUSED(event))
     if (result.refused)
         wxMessageBox(ReasonText(result.error), kExportErrorCaption, wxOK | wxCENTRE, nullptr);
     else
-        wxMessageBox(wxString::Format("Cannot export the tree to '%s':\n%s", path,
-                                      ReasonText(result.error)),
-                     "Export failed", wxOK | wxICON_ERROR, this);
+        wxMessageBox(
+            wxString::Format("Cannot export the tree to '%s':\n%s", path, ReasonText(result.error)),
+            "Export failed", wxOK | wxICON_ERROR, this);
 }
 
 void MainFrame::OnAbout(wxCommandEvent& WXUNUSED(event))
 {
-    wxMessageBox(kAboutText, "Kestrel Behavior Tree Editor", wxOK | wxICON_INFORMATION,
-                 nullptr);
+    wxMessageBox(wxString(kCanvasHelpText) + kAboutFilesText, "Kestrel Behavior Tree Editor",
+                 wxOK | wxICON_INFORMATION, nullptr);
 }
