@@ -57,10 +57,10 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(ID_ABOUT, MainFrame::OnAbout)
     EVT_MENU(ID_EXPORT, MainFrame::OnExport)
     EVT_MENU(wxID_EXIT, MainFrame::OnExit)
-wxEND_EVENT_TABLE()
-    // clang-format on
+wxEND_EVENT_TABLE();
+// clang-format on
 
-    MainFrame::MainFrame(const wxString& title, const wxSize& size)
+MainFrame::MainFrame(const wxString& title, const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE, "frame")
 {
     {
