@@ -28,7 +28,9 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_path(path)
         m_error = "no file name";
         return;
     }
-    struct stat target{};
+    struct stat target
+    {
+    };
     if (::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
     {
         m_error = "it is a folder";
@@ -44,8 +46,8 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_path(path)
         return;
     }
     // mkstemp makes the file private; give it the target's mode, or a new file's usual one.
-    const mode_t mode = ::stat(path.c_str(), &target) == 0 ? (target.st_mode & 07777)
-                                                           : (0666 & ~CurrentUmask());
+    const mode_t mode =
+        ::stat(path.c_str(), &target) == 0 ? (target.st_mode & 07777) : (0666 & ~CurrentUmask());
     ::fchmod(fd, mode);
     ::close(fd);
     m_tempPath = pattern.data();

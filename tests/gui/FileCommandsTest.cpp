@@ -311,8 +311,7 @@ TEST_F(FileCommandsTest, ExportSaysWhyATypeCannotBeAnElementName)
     gNodeGraph.Nodes[0]->NodeType = "Random Selector";
     const std::string path = m_dir.File("tree.xml");
     MessageBoxRecord refusal;
-    wxTEST_DIALOG(Command(ID_EXPORT), ExpectFileDialog(path),
-                  ExpectMessageBox(wxID_OK, &refusal));
+    wxTEST_DIALOG(Command(ID_EXPORT), ExpectFileDialog(path), ExpectMessageBox(wxID_OK, &refusal));
     EXPECT_EQ(refusal.caption, "Serialize ErroR!!");
     EXPECT_NE(refusal.message.find("\"Random Selector\""), std::string::npos) << refusal.message;
     EXPECT_FALSE(FileExists(path));

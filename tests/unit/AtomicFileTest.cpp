@@ -63,7 +63,9 @@ TEST(AtomicFileWriter, KeepsTheTargetsPermissions)
     AtomicFileWriter writer(target);
     writer.Stream() << "y";
     ASSERT_TRUE(writer.Commit());
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }

@@ -52,9 +52,9 @@ TEST_F(NodeGraphTest, OnlyExactActionIsAFunctionNode)
         const char* type;
         bool function;
     };
-    for (const Case& c : {Case{"Action", true}, Case{"action", false}, Case{"ACTION", false},
-                          Case{"Action ", false}, Case{" Action", false}, Case{"", false},
-                          Case{"Selector", false}})
+    for (const Case& c :
+         {Case{"Action", true}, Case{"action", false}, Case{"ACTION", false},
+          Case{"Action ", false}, Case{" Action", false}, Case{"", false}, Case{"Selector", false}})
         EXPECT_EQ(Make(c.type)->IsFunction(), c.function) << '"' << c.type << '"';
 }
 
