@@ -1,7 +1,7 @@
 #include "GuiTestSupport.h"
 
-#include "AppGlobals.h"
 #include "MainFrame.h"
+#include "AppGlobals.h"
 #include "Node.h"
 
 #include <wx/frame.h>
