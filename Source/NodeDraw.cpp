@@ -23,22 +23,68 @@ constexpr int kConnector = 20;
 // How far a link's curve runs straight out of its connector before it bends.
 constexpr int kLinkLead = 30;
 
-// The smallest rectangle that holds the points, grown by `margin` on every side.
-wxRect Hull(std::initializer_list<wxPoint> points, int margin)
+// Whether the box [left, right] x [top, bottom] (inclusive) meets `area`.
+inline bool Meets(double left, double top, double right, double bottom, const wxRect& area)
 {
-    int left = points.begin()->x;
-    int right = left;
-    int top = points.begin()->y;
-    int bottom = top;
-    for (const wxPoint& p : points)
-    {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
-    return wxRect(left - margin, top - margin, right - left + 1 + 2 * margin,
-                  bottom - top + 1 + 2 * margin);
+    return right >= area.x && left < area.x + area.width && bottom >= area.y &&
+           top < area.y + area.height;
+}
+
+struct PointF
+{
+    double x, y;
+};
+
+PointF Mid(const PointF& a, const PointF& b) { return {(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}; }
+
+// Whether the quadratic curve from a over control c to b can come within `margin` of
+// `area`. A curve lies inside the hull of its control points; halving it until the hull
+// misses the area or is small settles the question without drawing.
+bool QuadReaches(const PointF& a, const PointF& c, const PointF& b, const wxRect& area,
+                 double margin, int depth)
+{
+    const double left = std::min({a.x, c.x, b.x}) - margin;
+    const double right = std::max({a.x, c.x, b.x}) + margin;
+    const double top = std::min({a.y, c.y, b.y}) - margin;
+    const double bottom = std::max({a.y, c.y, b.y}) + margin;
+    if (!Meets(left, top, right, bottom, area))
+        return false;
+    if (depth == 0 || (right - left < 64 && bottom - top < 64))
+        return true;
+    const PointF ac = Mid(a, c);
+    const PointF cb = Mid(c, b);
+    const PointF m = Mid(ac, cb);
+    return QuadReaches(a, ac, m, area, margin, depth - 1) ||
+           QuadReaches(m, cb, b, area, margin, depth - 1);
+}
+
+// Whether the link picture from s to e can reach `area`. The spline through s, p1, p2, e is
+// drawn as a line to the midpoint of s and p1, a quadratic piece to the midpoint of p1 and
+// p2 (control p1), another to the midpoint of p2 and e (control p2), and a line to e; the
+// arrowhead spans e.x - 5 to e.x + 9 and e.y - 7 to e.y + 10.
+bool LinkReaches(const wxPoint& s, const wxPoint& e, const wxRect& area)
+{
+    constexpr double kMargin = 6; // half the pen, antialiasing, rounding of the midpoints
+    // Most links are nowhere near the view: one box around everything settles those.
+    const double left = std::min(s.x, e.x - 5) - kMargin;
+    const double right = std::max(s.x, e.x + 9) + kMargin;
+    const double top = std::min(s.y, e.y - kLinkLead) - kMargin;
+    const double bottom = std::max(s.y + kLinkLead, e.y + 10) + kMargin;
+    if (!Meets(left, top, right, bottom, area))
+        return false;
+
+    if (Meets(e.x - 5 - kMargin, e.y - 7 - kMargin, e.x + 9 + kMargin, e.y + 10 + kMargin, area) ||
+        Meets(s.x - kMargin, s.y - kMargin, s.x + kMargin, s.y + kLinkLead / 2 + 1 + kMargin,
+              area) ||
+        Meets(e.x - kMargin, e.y - kLinkLead / 2 - 1 - kMargin, e.x + kMargin, e.y + kMargin, area))
+        return true;
+    const PointF p0{double(s.x), double(s.y)};
+    const PointF p1{double(s.x), double(s.y + kLinkLead)};
+    const PointF p2{double(e.x), double(e.y - kLinkLead)};
+    const PointF p3{double(e.x), double(e.y)};
+    const PointF m12 = Mid(p1, p2);
+    return QuadReaches(Mid(p0, p1), p1, m12, area, kMargin + 1, 16) ||
+           QuadReaches(m12, p2, Mid(p2, p3), area, kMargin + 1, 16);
 }
 } // namespace
 
@@ -100,9 +146,8 @@ void Node::DrawSized(wxDC& dc, const wxPoint& pan, const wxFont& font, unsigned 
     {
         // Text may overhang its extent a little; the margin covers that and the pen.
         const int margin = 8 + title.y + label.y;
-        const wxRect picture(x - margin, y - kConnector - margin, w + 2 * margin,
-                             h + 2 * kConnector + 2 * margin);
-        if (!picture.Intersects(*visible))
+        if (!Meets(x - margin, y - kConnector - margin, x + w + margin, y + h + kConnector + margin,
+                   *visible))
             return;
     }
 
@@ -144,17 +189,8 @@ void Node::DrawLinksIn(wxDC& dc, const wxPoint& pan, const wxRect* visible) cons
     for (const Node* child : Children)
     {
         const wxPoint end = child->TopConnectorCentre(pan);
-        if (visible != nullptr)
-        {
-            // The curve stays inside the hull of its control points; the arrowhead reaches
-            // 7 px to the sides (shifted right by 2) and 10 px below the end.
-            const wxRect picture =
-                Hull({start, wxPoint(start.x, start.y + kLinkLead), wxPoint(end.x - 5, end.y - 7),
-                      wxPoint(end.x + 9, end.y + 10), wxPoint(end.x, end.y - kLinkLead)},
-                     6);
-            if (!picture.Intersects(*visible))
-                continue;
-        }
+        if (visible != nullptr && !LinkReaches(start, end, *visible))
+            continue;
         dc.SetBrush(wxBrush(kLink, wxBRUSHSTYLE_SOLID));
         dc.SetPen(wxPen(IsSelected ? kSelected : kLink, 2, wxPENSTYLE_SOLID));
         DrawLinkShape(dc, start, end);

@@ -507,6 +507,32 @@ TEST_F(CanvasDrawingTest, LeavingOutOffViewNodesChangesNoPixelAndNoSize)
     nodes[3]->IsSelected = true;
     Canvas()->m_showGrid = true;
 
+    // Links between nodes outside the view on all sides, many of which cross it. A simple
+    // generator keeps the scene the same on every run.
+    unsigned seed = 12345;
+    const auto next = [&seed](int range)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+    };
+    const auto outside = [&]()
+    {
+        const int x = next(client.x + 1200) - 600;
+        const int y = next(client.y + 1200) - 600;
+        return next(2) ? wxPoint(x, next(2) ? -250 - next(300) : client.y + 40 + next(300))
+                       : wxPoint(next(2) ? -250 - next(300) : client.x + 40 + next(300), y);
+    };
+    for (int i = 0; i < 150; ++i)
+    {
+        const wxPoint p = outside();
+        const wxPoint c = outside();
+        Node* parent = Make("Selector", p.x, p.y);
+        Node* child = Make("Action", c.x, c.y);
+        parent->AddChild(child);
+        nodes.push_back(parent);
+        nodes.push_back(child);
+    }
+
     // Nodes of which a single row or column of pixels reaches into the view, one per edge.
     Node* left = Make("Selector", 0, 200);
     Node* right = Make("Selector", client.x - 1, 220);
