@@ -28,9 +28,9 @@ struct Node
     Node* Parent = nullptr;
     std::vector<Node*> Children; ///< in link order
     std::string NodeType;
-    wxPoint Position{0, 0};     ///< top-left corner of the body in canvas coordinates
+    wxPoint Position{0, 0};      ///< top-left corner of the body in canvas coordinates
     wxPoint HalfExtent{100, 50}; ///< the whole width and height of the body, despite the name
-    wxPoint DragOrigin{0, 0};   ///< Position when the current drag began
+    wxPoint DragOrigin{0, 0};    ///< Position when the current drag began
     std::string NodeText;
     bool IsDeleted = false;
     bool IsSelected = false;
@@ -55,6 +55,22 @@ struct Node
     // Drawing (NodeDraw.cpp). Draw also stores the node's size in HalfExtent.
     void Draw(wxDC& dc, const wxPoint& pan, const wxFont& font);
     void DrawLinks(wxDC& dc, const wxPoint& pan) const;
+    /// Draw for a repaint that has prepared TextExtentCache for `font` and worked out the
+    /// link order. HalfExtent is always updated; the drawing itself is skipped when it cannot
+    /// reach `visible` (client coordinates; nullptr draws always).
+    void DrawSized(wxDC& dc, const wxPoint& pan, const wxFont& font, unsigned linkOrder,
+                   const wxRect* visible);
+    /// DrawLinks, skipping links that cannot reach `visible` (nullptr draws all).
+    void DrawLinksIn(wxDC& dc, const wxPoint& pan, const wxRect* visible) const;
+
+    // Geometry on screen, from Position, HalfExtent and the pan offset.
+    /// Horizontal offset of both connector squares from the body's left edge.
+    int ConnectorOffset() const;
+    wxRect BodyRect(const wxPoint& pan) const;
+    wxRect TopConnectorRect(const wxPoint& pan) const;
+    wxRect BottomConnectorRect(const wxPoint& pan) const;
+    wxPoint TopConnectorCentre(const wxPoint& pan) const;
+    wxPoint BottomConnectorCentre(const wxPoint& pan) const;
 
     // Hit tests and band selection (NodeHitTest.cpp). Points are strict: a point on a border
     // line is outside.
@@ -63,7 +79,15 @@ struct Node
     /// a, b in canvas coordinates. Updates DragOrigin and IsSelected; returns this node when
     /// the band lies strictly inside its body, else nullptr.
     Node* SelectByBand(const wxPoint& a, const wxPoint& b);
+
+    // Scratch of a repaint: the link order, valid while PaintStamp equals the repaint's stamp.
+    std::uint32_t PaintLinkOrder = 0;
+    std::uint32_t PaintStamp = 0;
 };
+
+/// The link picture from `start` to `end` with the DC's pen and brush: a spline that leaves
+/// straight down and arrives from above, and an arrowhead whose tip lies 10 px below `end`.
+void DrawLinkShape(wxDC& dc, const wxPoint& start, const wxPoint& end);
 
 /// Told when the graph is emptied, so that no pointer into the freed nodes survives.
 class NodeGraphClearListener

@@ -6,7 +6,9 @@
 
 #include "Node.h"
 
+#include <wx/brush.h>
 #include <wx/panel.h>
+#include <wx/pen.h>
 
 class wxDC;
 class wxMouseEvent;
@@ -49,6 +51,10 @@ public:
     Node* m_linkSource = nullptr;
     Node* m_relinkSource = nullptr; ///< once detached: the former parent
 
+    /// Leave out of a repaint what cannot reach the DC's area. Only tests switch it off, to
+    /// compare against a drawing of everything.
+    bool m_cullToView = true;
+
 private:
     // Event handlers; these functions should not be virtual.
     void OnKeyUp(wxKeyEvent& event);
@@ -61,6 +67,13 @@ private:
     void OnEraseBackground(wxEraseEvent& event);
 
     void DrawGrid(wxDC& dc);
+    void DrawBand(wxDC& dc);
+    /// Whether linking `child` under `parent` keeps the model a forest of live nodes.
+    bool CanLink(const Node* parent, const Node* child) const;
+
+    // Made on first use and kept.
+    wxPen m_bandPen;
+    wxBrush m_bandBrush;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,0 +1,162 @@
+// Painting the canvas: background, grid, nodes, links, and the band or link being dragged.
+// Each repaint draws everything from the model. To keep large graphs cheap, text extents
+// come from TextExtentCache, link orders are worked out in one pass, and nodes and links
+// that cannot reach the DC's area are sized but not drawn.
+#include "SpriteSheetPanel.h"
+
+#include "TextExtentCache.h"
+
+#include <wx/dc.h>
+#include <wx/graphics.h>
+
+#include <algorithm>
+
+namespace
+{
+const wxColour kWhite(255, 255, 255);
+const wxColour kBlack(0, 0, 0);
+const wxColour kGrid(200, 200, 200);
+
+// Marks which nodes' PaintLinkOrder belongs to the current repaint. Shared by every canvas,
+// since the nodes are; 0 is never used, so a fresh node never looks current.
+std::uint32_t gPaintStamp = 0;
+
+std::uint32_t NextPaintStamp()
+{
+    if (++gPaintStamp == 0)
+        ++gPaintStamp;
+    return gPaintStamp;
+}
+
+// The DC's whole area in logical (here: client) coordinates, or false when it has none.
+bool DcArea(wxDC& dc, wxRect& area)
+{
+    const wxSize size = dc.GetSize();
+    if (size.x <= 0 || size.y <= 0)
+        return false;
+    const int x0 = dc.DeviceToLogicalX(0);
+    const int y0 = dc.DeviceToLogicalY(0);
+    const int x1 = dc.DeviceToLogicalX(size.x - 1);
+    const int y1 = dc.DeviceToLogicalY(size.y - 1);
+    area = wxRect(wxPoint(std::min(x0, x1), std::min(y0, y1)),
+                  wxPoint(std::max(x0, x1), std::max(y0, y1)));
+    return true;
+}
+} // namespace
+
+void SpriteSheetPanel::Render(wxDC& dc)
+{
+    // The DC's default pen outlines the background, leaving a black line along the top and
+    // left edges.
+    const wxSize size = GetSize();
+    dc.SetBrush(wxBrush(kWhite, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(0, 0, size.x + 1, size.y + 1);
+
+    // Opaque text backgrounds: node texts sit on a box of their node's fill colour.
+    dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+    dc.SetPen(wxPen(kGrid, 1, wxPENSTYLE_SOLID));
+    if (m_gridSpacing < 1)
+        m_gridSpacing = 1;
+    if (m_showGrid)
+        DrawGrid(dc);
+
+    // Link orders for the whole graph at once. Walking each list backwards leaves every
+    // child with its first position in its parent's list, which is what LinkOrder reports.
+    const std::uint32_t stamp = NextPaintStamp();
+    for (const auto& owned : gNodeGraph.Nodes)
+    {
+        const Node* parent = owned.get();
+        const auto& children = parent->Children;
+        for (size_t i = children.size(); i-- > 0;)
+        {
+            Node* child = children[i];
+            if (child->Parent == parent)
+            {
+                child->PaintLinkOrder = static_cast<std::uint32_t>(i);
+                child->PaintStamp = stamp;
+            }
+        }
+    }
+
+    wxRect area;
+    const wxRect* visible = m_cullToView && DcArea(dc, area) ? &area : nullptr;
+    const wxFont& font = gNodeGraph.NodeFont;
+    TextExtentCache::Instance().Prepare(dc, font);
+    for (const auto& owned : gNodeGraph.Nodes)
+    {
+        Node* node = owned.get();
+        if (!node->IsDeleted)
+            node->DrawSized(dc, m_panOffset, font,
+                            node->PaintStamp == stamp ? node->PaintLinkOrder : 0, visible);
+    }
+    for (const auto& owned : gNodeGraph.Nodes)
+    {
+        if (!owned->IsDeleted)
+            owned->DrawLinksIn(dc, m_panOffset, visible);
+    }
+
+    if (m_bandSelecting)
+        DrawBand(dc);
+
+    if (m_linking || m_relinking)
+    {
+        dc.SetBrush(wxBrush(kBlack, wxBRUSHSTYLE_SOLID));
+        dc.SetPen(wxPen(kBlack, 2, wxPENSTYLE_SOLID));
+        DrawLinkShape(dc, m_anchor, m_dragEnd);
+    }
+}
+
+void SpriteSheetPanel::DrawBand(wxDC& dc)
+{
+    if (!m_bandPen.IsOk())
+    {
+        m_bandPen = wxPen(kWhite, 2, wxPENSTYLE_SHORT_DASH);
+        m_bandBrush = wxBrush(kWhite, wxBRUSHSTYLE_TRANSPARENT);
+    }
+    // The band inverts what lies beneath it. wxXOR would be Cairo's alpha XOR on GTK3 (a
+    // solid black pen); wxINVERT is the bitwise inversion. Without antialiasing the dashes
+    // stay crisp and every pixel is either inverted or untouched.
+    dc.SetLogicalFunction(wxINVERT);
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    const wxAntialiasMode antialias = gc != nullptr ? gc->GetAntialiasMode() : wxANTIALIAS_DEFAULT;
+    if (gc != nullptr)
+        gc->SetAntialiasMode(wxANTIALIAS_NONE);
+    dc.SetBrush(m_bandBrush);
+    dc.SetPen(m_bandPen);
+    dc.DrawRectangle(wxRect(m_anchor, m_dragEnd));
+    dc.SetLogicalFunction(wxCOPY);
+    if (gc != nullptr)
+        gc->SetAntialiasMode(antialias);
+}
+
+void SpriteSheetPanel::DrawGrid(wxDC& dc)
+{
+    const wxSize client = GetClientSize();
+    const int cw = client.x;
+    const int ch = client.y;
+    const int s = m_gridSpacing;
+    const int px = m_panOffset.x;
+    const int py = m_panOffset.y;
+    // C++ % keeps the dividend's sign: a pan of -30 starts the lines at -30.
+    const int rx = px % s;
+    const int ry = py % s;
+
+    for (int k = 0; k * s < cw + s; ++k)
+        dc.DrawLine(rx + k * s, ch, rx + k * s, 0);
+    // Horizontal lines count up from the bottom edge.
+    for (int k = 0; k * s < ch + s; ++k)
+        dc.DrawLine(0, ch + ry - k * s, cw, ch + ry - k * s);
+
+    // The grid's origin is (px, ch + py): the bottom-left corner of an unpanned view.
+    if (0 <= px && px <= cw)
+    {
+        for (const int x : {px + 1, px, px - 1})
+            dc.DrawLine(x, ch, x, 0);
+    }
+    if (-ch <= py && py <= 0)
+    {
+        for (const int y : {ch + py - 1, ch + py, ch + py + 1})
+            dc.DrawLine(0, y, cw, y);
+    }
+    dc.DrawLabel("0", wxNullBitmap, wxRect(px, ch + py, 0, 0), wxALIGN_CENTRE, -1);
+}

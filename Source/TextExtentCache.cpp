@@ -1,0 +1,93 @@
+#include "TextExtentCache.h"
+
+#include "TextConv.h"
+
+#include <wx/dc.h>
+
+#include <clocale>
+
+TextExtentCache& TextExtentCache::Instance()
+{
+    static TextExtentCache cache;
+    return cache;
+}
+
+void TextExtentCache::Prepare(wxDC& dc, const wxFont& font)
+{
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    dc.GetUserScale(&scaleX, &scaleY);
+    double logicalX = 1.0;
+    double logicalY = 1.0;
+    dc.GetLogicalScale(&logicalX, &logicalY);
+    m_bypass = scaleX != 1.0 || scaleY != 1.0 || logicalX != 1.0 || logicalY != 1.0;
+
+    const char* locale = std::setlocale(LC_CTYPE, nullptr);
+    const std::string currentLocale = locale != nullptr ? locale : "";
+    if (!m_font.IsSameAs(font) && !(m_font.IsOk() && font.IsOk() && m_font == font))
+    {
+        Clear();
+        m_font = font;
+    }
+    if (currentLocale != m_locale)
+    {
+        Clear();
+        m_locale = currentLocale;
+    }
+    if (!m_bypass)
+        dc.SetFont(m_font);
+}
+
+void TextExtentCache::Clear()
+{
+    m_titles.clear();
+    m_labels.clear();
+    m_lastType = nullptr;
+    m_lastRow = nullptr;
+}
+
+wxString TextExtentCache::TitleText(const std::string& type, unsigned linkOrder)
+{
+    wxString title = ToWide(type);
+    title << " [" << linkOrder << "]";
+    return title;
+}
+
+wxSize TextExtentCache::Measure(wxDC& dc, const wxString& text) const
+{
+    wxCoord width = 0;
+    wxCoord height = 0;
+    dc.GetTextExtent(text, &width, &height, nullptr, nullptr, m_bypass ? nullptr : &m_font);
+    return wxSize(width, height);
+}
+
+wxSize TextExtentCache::Title(wxDC& dc, const std::string& type, unsigned linkOrder)
+{
+    if (m_bypass)
+        return Measure(dc, TitleText(type, linkOrder));
+
+    TitleRow* row = m_lastRow;
+    if (row == nullptr || *m_lastType != type)
+    {
+        const auto it = m_titles.try_emplace(type).first;
+        m_lastType = &it->first;
+        m_lastRow = row = &it->second;
+    }
+    if (row->size() <= linkOrder)
+        row->resize(static_cast<size_t>(linkOrder) + 1, wxSize(-1, -1));
+    wxSize& extent = (*row)[linkOrder];
+    if (extent.x < 0)
+        extent = Measure(dc, TitleText(type, linkOrder));
+    return extent;
+}
+
+wxSize TextExtentCache::Label(wxDC& dc, const std::string& text)
+{
+    if (m_bypass)
+        return Measure(dc, ToWide(text));
+
+    const auto [it, inserted] = m_labels.try_emplace(text);
+    if (inserted)
+        it->second = Measure(dc, ToWide(text));
+    return it->second;
+}

@@ -1,0 +1,54 @@
+// Remembers the extents of node titles and labels. Measuring text is the costly part of a
+// repaint, and every repaint sizes every live node; the same string in the same font always
+// measures the same, so each distinct text is measured once.
+#ifndef KESTREL_TEXTEXTENTCACHE_H
+#define KESTREL_TEXTEXTENTCACHE_H
+
+#include <wx/font.h>
+#include <wx/gdicmn.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class wxDC;
+
+class TextExtentCache
+{
+public:
+    /// The one cache that node drawing uses.
+    static TextExtentCache& Instance();
+
+    /// Forgets everything measured when `font` or the text locale (which decides how node
+    /// strings become wide text) differ from what the entries were measured with. Call before
+    /// a run of lookups with that font.
+    void Prepare(wxDC& dc, const wxFont& font);
+    /// Forgets every entry.
+    void Clear();
+
+    /// The extent of the node title ToWide(type) + " [" + linkOrder + "]".
+    wxSize Title(wxDC& dc, const std::string& type, unsigned linkOrder);
+    /// The extent of ToWide(text).
+    wxSize Label(wxDC& dc, const std::string& text);
+
+    /// The title text itself, as drawn.
+    static wxString TitleText(const std::string& type, unsigned linkOrder);
+
+private:
+    wxSize Measure(wxDC& dc, const wxString& text) const;
+
+    // Titles by type, then by link order; a negative width marks an order not measured yet.
+    using TitleRow = std::vector<wxSize>;
+    std::unordered_map<std::string, TitleRow> m_titles;
+    std::unordered_map<std::string, wxSize> m_labels;
+    // Consecutive nodes mostly share their type, so the last row found is tried first.
+    const std::string* m_lastType = nullptr;
+    TitleRow* m_lastRow = nullptr;
+
+    wxFont m_font;
+    std::string m_locale;
+    // A scaled DC measures in other units; it bypasses the cache.
+    bool m_bypass = false;
+};
+
+#endif

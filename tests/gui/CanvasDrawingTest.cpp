@@ -1,0 +1,574 @@
+// What the canvas paints, read back from a memory bitmap of the canvas's client size.
+#include "CanvasTestSupport.h"
+
+#include "TextConv.h"
+
+#include <wx/dcmemory.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+const Rgb kWhite{255, 255, 255};
+const Rgb kBlack{0, 0, 0};
+const Rgb kGrid{200, 200, 200};
+const Rgb kSelectedRed{255, 100, 100};
+const Rgb kHeadGreen{100, 150, 100};
+const Rgb kGrey{100, 100, 100};
+const Rgb kUnlinkedRed{150, 100, 100};
+
+/// The node font's extent of `text`, measured on a DC of its own.
+wxSize Measure(const wxString& text)
+{
+    wxBitmap bitmap(8, 8, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetFont(gNodeGraph.NodeFont);
+    wxCoord w = 0;
+    wxCoord h = 0;
+    dc.GetTextExtent(text, &w, &h);
+    return wxSize(w, h);
+}
+
+wxString Title(const Node* node)
+{
+    return ToWide(node->NodeType) + " [" + std::to_string(node->LinkOrder()) + "]";
+}
+
+/// The size a node must have for its texts.
+wxPoint ExpectedSize(const Node* node)
+{
+    const wxSize title = Measure(Title(node));
+    const wxSize label = Measure(ToWide(node->NodeText));
+    const int w = std::max(static_cast<int>(std::max(100.0, title.x * 1.5)), label.x + 20);
+    return wxPoint(w, title.y + 40 + 2 * label.y);
+}
+
+using CanvasDrawingTest = CanvasTest;
+
+TEST_F(CanvasDrawingTest, EmptyCanvasIsWhiteWithABlackLineAlongTopAndLeft)
+{
+    const wxImage image = RenderImage();
+    const int w = image.GetWidth();
+    const int h = image.GetHeight();
+    // (The corner pixel itself is a little lighter: the outline's join is antialiased.)
+    for (int x = 1; x < w; x += 7)
+        EXPECT_EQ(PixelAt(image, x, 0), kBlack) << "top edge at x=" << x;
+    for (int y = 1; y < h; y += 7)
+        EXPECT_EQ(PixelAt(image, 0, y), kBlack) << "left edge at y=" << y;
+    for (int y = 1; y < h; y += 3)
+        for (int x = 1; x < w; x += 3)
+            ASSERT_EQ(PixelAt(image, x, y), kWhite) << "at " << x << "," << y;
+    EXPECT_EQ(PixelAt(image, w - 1, h - 1), kWhite);
+}
+
+struct GridCase
+{
+    const char* name;
+    wxPoint pan;
+    bool verticalAxis;
+    bool horizontalAxis;
+};
+
+std::ostream& operator<<(std::ostream& out, const GridCase& c) { return out << c.name; }
+
+class GridTest : public CanvasTest, public ::testing::WithParamInterface<GridCase>
+{
+};
+
+int Mod(int a, int m) { return ((a % m) + m) % m; }
+
+TEST_P(GridTest, LinesEvery64PixelsFromLeftAndBottomWithAxesAtTheGridOrigin)
+{
+    const GridCase& c = GetParam();
+    Canvas()->m_showGrid = true;
+    Canvas()->m_panOffset = c.pan;
+    const wxImage image = RenderImage();
+    const int cw = image.GetWidth();
+    const int ch = image.GetHeight();
+    const int px = c.pan.x;
+    const int py = c.pan.y;
+    const auto onVertical = [&](int x)
+    { return Mod(x - px, 64) == 0 || (c.verticalAxis && x >= px - 1 && x <= px + 1); };
+    const auto onHorizontal = [&](int y) {
+        return Mod(ch + py - y, 64) == 0 ||
+               (c.horizontalAxis && y >= ch + py - 1 && y <= ch + py + 1);
+    };
+
+    // A row and a column off every horizontal or vertical line, and away from the "0".
+    int row = ch / 2;
+    while (onHorizontal(row) || std::abs(row - (ch + py)) < 16)
+        ++row;
+    int column = cw / 2;
+    while (onVertical(column) || std::abs(column - px) < 16)
+        ++column;
+
+    for (int x = 1; x < cw; ++x)
+        EXPECT_EQ(PixelAt(image, x, row), onVertical(x) ? kGrid : kWhite) << "x=" << x;
+    for (int y = 1; y < ch; ++y)
+        EXPECT_EQ(PixelAt(image, column, y), onHorizontal(y) ? kGrid : kWhite) << "y=" << y;
+}
+
+const GridCase kGridCases[] = {
+    {"NotPanned", wxPoint(0, 0), true, true},
+    {"PannedLeftHidesVerticalAxis", wxPoint(-30, 0), false, true},
+    {"PannedDownHidesHorizontalAxis", wxPoint(0, 20), true, false},
+    {"PannedIntoView", wxPoint(300, -200), true, true},
+    {"PannedFar", wxPoint(-1000, 1000), false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Canvas, GridTest, ::testing::ValuesIn(kGridCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CanvasDrawingTest, ZeroLabelSitsOnTheGridOrigin)
+{
+    Canvas()->m_showGrid = true;
+    Canvas()->m_panOffset = wxPoint(300, -200);
+    const wxImage image = RenderImage();
+    const int ox = 300;
+    const int oy = image.GetHeight() - 200;
+    const auto darkAround = [&](int cx, int cy)
+    {
+        int dark = 0;
+        for (int y = cy - 8; y <= cy + 8; ++y)
+            for (int x = cx - 8; x <= cx + 8; ++x)
+                if (image.GetRed(x, y) < 128)
+                    ++dark;
+        return dark;
+    };
+    EXPECT_GT(darkAround(ox, oy), 5);
+    EXPECT_EQ(darkAround(ox + 64, oy), 0);
+    EXPECT_EQ(darkAround(ox, oy - 64), 0);
+}
+
+TEST_F(CanvasDrawingTest, GridOffDrawsNoLines)
+{
+    Canvas()->m_panOffset = wxPoint(10, -10);
+    const wxImage image = RenderImage();
+    for (int x = 1; x < image.GetWidth(); ++x)
+        ASSERT_EQ(PixelAt(image, x, image.GetHeight() / 2), kWhite) << "x=" << x;
+}
+
+// --- Nodes ---------------------------------------------------------------------------------
+
+/// Samples of a node's picture, in client coordinates, from its drawn geometry.
+struct NodeSamples
+{
+    Rgb fill;            ///< inside the body, clear of the texts
+    Rgb outline;         ///< the body's left border line
+    Rgb topConnector;    ///< inside the top connector, clear of any link
+    Rgb bottomConnector; ///< inside where a bottom connector would be
+    Rgb boxCorner;       ///< just inside the body box's top-left corner
+    Rgb separator;
+};
+
+NodeSamples Sample(const wxImage& image, const Node* node, const wxPoint& pan)
+{
+    const wxRect body = node->BodyRect(pan);
+    const wxRect top = node->TopConnectorRect(pan);
+    const wxRect bottom = node->BottomConnectorRect(pan);
+    const int th = Measure(Title(node)).y;
+    NodeSamples s;
+    // Low in the body, centred: inside the ellipse too, and below the label line.
+    s.fill = PixelAt(image, body.x + body.width / 2, body.y + body.height - 4);
+    s.outline = PixelAt(image, body.x, body.y + body.height / 2);
+    s.topConnector = PixelAt(image, top.x + 3, top.y + 3);
+    s.bottomConnector = PixelAt(image, bottom.x + 3, bottom.y + 17);
+    s.boxCorner = PixelAt(image, body.x + 1, body.y + 1);
+    s.separator = PixelAt(image, body.x + body.width / 2, body.y + th + 20);
+    return s;
+}
+
+/// Nodes of every colour, each clear of the others: H heads the tree H -> (K -> L, M);
+/// E is an empty head; U is a parentless branch with a child V; W a parentless function node.
+class NodeColourTest : public CanvasTest
+{
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        h = Make("Selector", 40, 40);
+        k = Make("Sequence", 40, 180);
+        l = Make("Action", 40, 320);
+        m = Make("Selector", 220, 180);
+        e = Make("Selector", 400, 40);
+        u = Make("Selector", 400, 180);
+        v = Make("Action", 400, 320);
+        w = Make("Action", 600, 40);
+        h->IsHead = true;
+        e->IsHead = true;
+        h->AddChild(k);
+        h->AddChild(m);
+        k->AddChild(l);
+        u->AddChild(v);
+    }
+
+    Node *h, *k, *l, *m, *e, *u, *v, *w;
+};
+
+TEST_F(NodeColourTest, FillsOutlinesAndConnectorsFollowTheNodeState)
+{
+    l->IsSelected = true;
+    const wxImage image = RenderImage();
+    struct Expect
+    {
+        const char* name;
+        const Node* node;
+        Rgb fill;
+        Rgb outline;
+        bool function;
+    };
+    const Expect cases[] = {
+        {"head with a child", h, kHeadGreen, kWhite, false},
+        {"linked branch with a child", k, kGrey, kWhite, false},
+        {"linked function node, selected", l, kGrey, kSelectedRed, true},
+        {"linked branch without children", m, kUnlinkedRed, kWhite, false},
+        {"head without children", e, kUnlinkedRed, kWhite, false},
+        {"parentless branch with a child", u, kUnlinkedRed, kWhite, false},
+        {"function node under a parentless branch", v, kGrey, kWhite, true},
+        {"parentless function node", w, kUnlinkedRed, kWhite, true},
+    };
+    for (const Expect& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const NodeSamples s = Sample(image, c.node, wxPoint(0, 0));
+        EXPECT_EQ(s.fill, c.fill);
+        EXPECT_EQ(s.topConnector, c.fill);
+        EXPECT_EQ(s.bottomConnector, c.function ? kWhite : c.fill);
+        EXPECT_EQ(s.separator, c.outline);
+        if (c.function)
+        {
+            // An ellipse leaves the box's corners white and touches its left edge only
+            // half-way down.
+            EXPECT_EQ(s.boxCorner, kWhite);
+        }
+        else
+        {
+            EXPECT_EQ(s.boxCorner, c.fill);
+            EXPECT_EQ(s.outline, c.outline);
+        }
+    }
+}
+
+TEST_F(NodeColourTest, NodesMoveWithThePanOffset)
+{
+    Canvas()->m_panOffset = wxPoint(37, -21);
+    const wxImage image = RenderImage();
+    EXPECT_EQ(Sample(image, h, Canvas()->m_panOffset).fill, kHeadGreen);
+    EXPECT_EQ(Sample(image, k, Canvas()->m_panOffset).fill, kGrey);
+    EXPECT_EQ(Sample(image, m, Canvas()->m_panOffset).fill, kUnlinkedRed);
+    EXPECT_EQ(h->Position, wxPoint(40, 40));
+}
+
+TEST_F(NodeColourTest, LinksRunFromBottomConnectorToTopConnectorInTheParentsColour)
+{
+    k->IsSelected = true; // links out of k are red, the link into k keeps h's black
+    l->IsSelected = true;
+    const wxImage image = RenderImage();
+    const wxPoint pan(0, 0);
+    struct Link
+    {
+        const char* name;
+        const Node* parent;
+        const Node* child;
+        Rgb colour;
+    };
+    const Link links[] = {
+        {"h to k", h, k, kBlack},
+        {"h to m", h, m, kBlack},
+        {"k to l", k, l, kSelectedRed},
+        {"u to v", u, v, kBlack},
+    };
+    for (const Link& link : links)
+    {
+        SCOPED_TRACE(link.name);
+        const wxPoint s = link.parent->BottomConnectorCentre(pan);
+        const wxPoint e = link.child->TopConnectorCentre(pan);
+        // The curve leaves straight down, two pixels wide.
+        EXPECT_EQ(PixelAt(image, s.x - 1, s.y + 13), link.colour);
+        EXPECT_EQ(PixelAt(image, s.x, s.y + 13), link.colour);
+        // The arrowhead is filled black whatever the pen, shifted 2 px to the right: its
+        // tip touches the child's body.
+        EXPECT_EQ(PixelAt(image, e.x + 2, e.y - 3), kBlack);
+        EXPECT_EQ(PixelAt(image, e.x + 2, e.y + 2), kBlack);
+        // Left of the arrowhead the child's top connector shows its fill.
+        EXPECT_EQ(PixelAt(image, e.x - 7, e.y + 5), Sample(image, link.child, pan).fill);
+    }
+}
+
+TEST_F(NodeColourTest, DeletedNodesAndTheirLinksAreNotDrawn)
+{
+    const wxPoint pan(0, 0);
+    const wxPoint linkPixel = k->BottomConnectorCentre(pan) + wxPoint(0, 13);
+    k->IsSelected = true;
+    gNodeGraph.DeleteSelected();
+    const wxImage image = RenderImage();
+    const wxRect body = k->BodyRect(pan);
+    for (int y = body.y - 20; y < body.y + body.height + 20; y += 2)
+        for (int x = body.x; x < body.x + body.width; x += 2)
+            ASSERT_EQ(PixelAt(image, x, y), kWhite) << "at " << x << "," << y;
+    EXPECT_EQ(PixelAt(image, linkPixel.x, linkPixel.y), kWhite);
+    // l lost its parent and is drawn unlinked.
+    EXPECT_EQ(Sample(image, l, pan).fill, kUnlinkedRed);
+}
+
+// --- Sizes from text extents -------------------------------------------------------------
+
+struct SizeCase
+{
+    const char* name;
+    const char* type;
+    const char* label;
+};
+
+std::ostream& operator<<(std::ostream& out, const SizeCase& c) { return out << c.name; }
+
+class NodeSizeTest : public CanvasTest, public ::testing::WithParamInterface<SizeCase>
+{
+};
+
+TEST_P(NodeSizeTest, HalfExtentComesFromTheMeasuredTexts)
+{
+    const SizeCase& c = GetParam();
+    Node* node = Make(c.type, 50, 60, c.label);
+    RenderImage();
+    EXPECT_EQ(node->HalfExtent, ExpectedSize(node));
+    // The same again from the extents alone, for the rule each case is about.
+    const wxSize title = Measure(Title(node));
+    const wxSize label = Measure(ToWide(node->NodeText));
+    EXPECT_EQ(node->HalfExtent.y, title.y + 40 + 2 * label.y);
+    EXPECT_GE(node->HalfExtent.x, 100);
+    EXPECT_GE(node->HalfExtent.x, label.x + 20);
+    EXPECT_GE(node->HalfExtent.x, static_cast<int>(title.x * 1.5));
+}
+
+const SizeCase kSizeCases[] = {
+    {"ShortTitleEmptyLabelIs100Wide", "Selector", ""},
+    {"LongLabelSetsTheWidth", "Action", "a label that is much wider than the node's title"},
+    {"LongTitleSetsTheWidth", "RandomSequenceWithAVeryLongTypeName", "x"},
+    {"NonAsciiLabel", "Action",
+     "Gr\xc3\xb6\xc3\x9f"
+     "e \xe2\x86\x92 Ziel"},
+    {"TwoLineLabel", "Selector", "first\nsecond line"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Canvas, NodeSizeTest, ::testing::ValuesIn(kSizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CanvasDrawingTest, EmptySelectorIsAtLeast100WideAndTitlePlus40High)
+{
+    Node* node = Make("Selector", 10, 30);
+    RenderImage();
+    EXPECT_EQ(Measure("").y, 0) << "an empty label adds no height here";
+    EXPECT_EQ(node->HalfExtent.y, Measure("Selector [0]").y + 40);
+    EXPECT_EQ(node->HalfExtent.x, std::max(100, static_cast<int>(Measure("Selector [0]").x * 1.5)));
+}
+
+TEST_F(CanvasDrawingTest, TitlesCarryTheLinkOrderOfEveryChild)
+{
+    // Wide enough that the title decides the width, so the number in it shows in HalfExtent.
+    Node* parent = Make("Selector", 10, 30);
+    std::vector<Node*> children;
+    for (int i = 0; i < 12; ++i)
+    {
+        children.push_back(Make("RandomSequence", 10 + 200 * i, 200));
+        parent->AddChild(children.back());
+    }
+    RenderImage();
+    for (int i = 0; i < 12; ++i)
+    {
+        const wxString title = wxString::Format("RandomSequence [%d]", i);
+        EXPECT_EQ(children[i]->HalfExtent.x, static_cast<int>(Measure(title).x * 1.5))
+            << "child " << i;
+    }
+    EXPECT_NE(children[1]->HalfExtent.x, children[11]->HalfExtent.x);
+
+    // Unlinking the second child moves the later ones up one place.
+    children[1]->IsSelected = true;
+    gNodeGraph.DeleteSelected();
+    RenderImage();
+    EXPECT_EQ(children[11]->HalfExtent.x, static_cast<int>(Measure("RandomSequence [10]").x * 1.5));
+}
+
+TEST_F(CanvasDrawingTest, SizesFollowTextAndFontChanges)
+{
+    Node* node = Make("Action", 10, 30, "short");
+    RenderImage();
+    node->NodeText = "a considerably longer label than before";
+    RenderImage();
+    EXPECT_EQ(node->HalfExtent, ExpectedSize(node));
+
+    const wxFont original = gNodeGraph.NodeFont;
+    gNodeGraph.NodeFont = original.Scaled(2.0f);
+    RenderImage();
+    const wxPoint big = ExpectedSize(node);
+    gNodeGraph.NodeFont = original;
+    EXPECT_EQ(node->HalfExtent, big);
+    RenderImage();
+    EXPECT_EQ(node->HalfExtent, ExpectedSize(node));
+    EXPECT_LT(node->HalfExtent.x, big.x);
+}
+
+TEST_F(CanvasDrawingTest, NodeNeverDrawnKeepsItsSize)
+{
+    Node* node = Make("Selector", 10, 30);
+    node->IsDeleted = true;
+    RenderImage();
+    EXPECT_EQ(node->HalfExtent, wxPoint(100, 50));
+}
+
+// --- Band and dragged link -----------------------------------------------------------------
+
+TEST_F(CanvasDrawingTest, BandInvertsWhatLiesBeneathAlongItsDashedBorder)
+{
+    Canvas()->m_showGrid = true;
+    Make("Selector", 100, 100);
+    const wxImage before = RenderImage();
+    SpriteSheetPanel* canvas = Canvas();
+    canvas->m_bandSelecting = true;
+    canvas->m_anchor = wxPoint(300, 260);
+    canvas->m_dragEnd = wxPoint(140, 120); // the band runs up and to the left
+    const wxImage after = RenderImage();
+    const wxRect band(wxPoint(140, 120), wxPoint(300, 260));
+    ASSERT_EQ(band, wxRect(140, 120, 161, 141));
+
+    int inverted = 0;
+    int kept = 0;
+    int fillInverted = 0;
+    int whiteToBlack = 0;
+    for (int y = 0; y < after.GetHeight(); ++y)
+        for (int x = 0; x < after.GetWidth(); ++x)
+        {
+            const Rgb was = PixelAt(before, x, y);
+            const Rgb now = PixelAt(after, x, y);
+            const bool nearBorder =
+                (std::abs(x - band.x) <= 1 || std::abs(x - band.GetRight()) <= 1 ||
+                 std::abs(y - band.y) <= 1 || std::abs(y - band.GetBottom()) <= 1) &&
+                x >= band.x - 1 && x <= band.GetRight() + 1 && y >= band.y - 1 &&
+                y <= band.GetBottom() + 1;
+            if (now == was)
+            {
+                if (nearBorder)
+                    ++kept;
+                continue;
+            }
+            ASSERT_TRUE(nearBorder) << "changed away from the band's border at " << x << "," << y;
+            ASSERT_EQ(now, (Rgb{255 - was.r, 255 - was.g, 255 - was.b}))
+                << "not an inversion at " << x << "," << y;
+            ++inverted;
+            if (was == kUnlinkedRed)
+                ++fillInverted;
+            if (was == kWhite)
+                ++whiteToBlack;
+        }
+    // Dashes: much of the border is inverted, with gaps between.
+    EXPECT_GT(inverted, 2 * (band.width + band.height));
+    EXPECT_GT(kept, 2 * (band.width + band.height) / 4);
+    EXPECT_GT(fillInverted, 10) << "the band crosses the node's fill";
+    EXPECT_GT(whiteToBlack, 100);
+}
+
+TEST_F(CanvasDrawingTest, LinkBeingDrawnEndsInAnArrowheadBelowThePointer)
+{
+    SpriteSheetPanel* canvas = Canvas();
+    canvas->m_linking = true;
+    canvas->m_anchor = wxPoint(300, 100);
+    canvas->m_dragEnd = wxPoint(500, 300);
+    const wxImage image = RenderImage();
+    EXPECT_EQ(PixelAt(image, 299, 113), kBlack);
+    EXPECT_EQ(PixelAt(image, 300, 113), kBlack);
+    EXPECT_EQ(PixelAt(image, 502, 307), kBlack); // inside the arrowhead, near its tip
+    EXPECT_EQ(PixelAt(image, 502, 313), kWhite); // past the tip
+    EXPECT_EQ(PixelAt(image, 490, 307), kWhite); // left of the arrowhead
+
+    canvas->m_linking = false;
+    canvas->m_relinking = true;
+    EXPECT_EQ(PixelAt(RenderImage(), 502, 307), kBlack);
+}
+
+// --- Leaving out what cannot be seen ---------------------------------------------------------
+
+TEST_F(CanvasDrawingTest, LeavingOutOffViewNodesChangesNoPixelAndNoSize)
+{
+    // Nodes and links all around and across the edges of the view, and far away.
+    const wxSize client = Canvas()->GetClientSize();
+    std::vector<Node*> nodes;
+    for (int y = -180; y < client.y + 180; y += 61)
+        for (int x = -170; x < client.x + 170; x += 97)
+            nodes.push_back(
+                Make((x / 97) % 3 == 0 ? "Action" : "Selector", x, y, (y / 61) % 2 ? "label" : ""));
+    Node* far = Make("Selector", 5000, -4000);
+    for (size_t i = 1; i < nodes.size(); i += 2)
+        if (nodes[i - 1]->NodeType != "Action")
+            nodes[i - 1]->AddChild(nodes[i]);
+    // Links between the far node and nodes in view cross the whole canvas.
+    far->AddChild(nodes[nodes.size() / 2 + 1]);
+    nodes[3]->IsSelected = true;
+    Canvas()->m_showGrid = true;
+
+    // Links between nodes outside the view on all sides, many of which cross it. A simple
+    // generator keeps the scene the same on every run.
+    unsigned seed = 12345;
+    const auto next = [&seed](int range)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+    };
+    const auto outside = [&]()
+    {
+        const int x = next(client.x + 1200) - 600;
+        const int y = next(client.y + 1200) - 600;
+        return next(2) ? wxPoint(x, next(2) ? -250 - next(300) : client.y + 40 + next(300))
+                       : wxPoint(next(2) ? -250 - next(300) : client.x + 40 + next(300), y);
+    };
+    for (int i = 0; i < 150; ++i)
+    {
+        const wxPoint p = outside();
+        const wxPoint c = outside();
+        Node* parent = Make("Selector", p.x, p.y);
+        Node* child = Make("Action", c.x, c.y);
+        parent->AddChild(child);
+        nodes.push_back(parent);
+        nodes.push_back(child);
+    }
+
+    // Nodes of which a single row or column of pixels reaches into the view, one per edge.
+    Node* left = Make("Selector", 0, 200);
+    Node* right = Make("Selector", client.x - 1, 220);
+    Node* top = Make("Selector", 300, 0);
+    Node* bottom = Make("Action", 320, client.y + 19);
+    RenderImage();
+    left->Position.x = -(left->HalfExtent.x - 1);
+    top->Position.y = -(top->HalfExtent.y + 19);
+    for (Node* node : {left, right, top, bottom})
+        nodes.push_back(node);
+
+    for (const wxPoint pan : {wxPoint(0, 0), wxPoint(-33, 47), wxPoint(120, -95)})
+    {
+        if (pan != wxPoint(0, 0))
+        {
+            // The edge nodes keep their place in the view.
+            left->Position.x -= pan.x - Canvas()->m_panOffset.x;
+            top->Position.y -= pan.y - Canvas()->m_panOffset.y;
+        }
+        SCOPED_TRACE(::testing::Message() << "pan " << pan.x << "," << pan.y);
+        Canvas()->m_panOffset = pan;
+        Canvas()->m_cullToView = false;
+        const wxImage full = RenderImage();
+        std::vector<wxPoint> sizes;
+        for (const Node* node : nodes)
+            sizes.push_back(node->HalfExtent);
+        for (Node* node : nodes)
+            node->HalfExtent = wxPoint(1, 1);
+
+        Canvas()->m_cullToView = true;
+        const wxImage culled = RenderImage();
+        for (size_t i = 0; i < nodes.size(); ++i)
+            ASSERT_EQ(nodes[i]->HalfExtent, sizes[i]) << "node " << i;
+        ASSERT_EQ(full.GetWidth(), culled.GetWidth());
+        EXPECT_EQ(0, memcmp(full.GetData(), culled.GetData(),
+                            static_cast<size_t>(full.GetWidth()) * full.GetHeight() * 3));
+    }
+}
+} // namespace

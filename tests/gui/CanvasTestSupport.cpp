@@ -1,0 +1,92 @@
+#include "CanvasTestSupport.h"
+
+#include "AppGlobals.h"
+
+#include <wx/dcmemory.h>
+
+#include <ostream>
+
+void CanvasTest::SetUp()
+{
+    MainFrameTest::SetUp();
+    ASSERT_NE(Canvas(), nullptr);
+    ASSERT_GT(Canvas()->GetClientSize().x, 300);
+    ASSERT_GT(Canvas()->GetClientSize().y, 300);
+}
+
+Node* CanvasTest::Make(const std::string& type, int x, int y, const std::string& label)
+{
+    Node* node = gNodeGraph.CreateNode(type);
+    node->Position = wxPoint(x, y);
+    node->DragOrigin = node->Position;
+    node->NodeText = label;
+    return node;
+}
+
+wxImage CanvasTest::RenderImage()
+{
+    const wxSize size = Canvas()->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        Canvas()->Render(dc);
+    }
+    return bitmap.ConvertToImage();
+}
+
+void CanvasTest::Mouse(wxEventType type, const wxPoint& at, bool leftDown, bool middleDown)
+{
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.m_leftDown = leftDown;
+    event.m_middleDown = middleDown;
+    event.SetEventObject(Canvas());
+    event.SetId(Canvas()->GetId());
+    Canvas()->HandleWindowEvent(event);
+}
+
+void CanvasTest::LeftGesture(const wxPoint& from, const wxPoint& to)
+{
+    LeftPress(from);
+    LeftDrag(to);
+    LeftRelease(to);
+}
+
+void CanvasTest::KeyUp(int keyCode, wxChar unicode)
+{
+    wxKeyEvent event(wxEVT_KEY_UP);
+    event.m_keyCode = keyCode;
+    event.m_uniChar = unicode;
+    event.SetEventObject(Canvas());
+    Canvas()->HandleWindowEvent(event);
+}
+
+wxPoint CanvasTest::Client(const wxPoint& canvasPoint) const
+{
+    return canvasPoint + Canvas()->m_panOffset;
+}
+
+wxPoint CanvasTest::BodyCentre(const Node* node) const
+{
+    return Client(node->Position + wxPoint(node->HalfExtent.x / 2, node->HalfExtent.y / 2));
+}
+
+wxPoint CanvasTest::TopCentre(const Node* node) const
+{
+    return node->TopConnectorCentre(Canvas()->m_panOffset);
+}
+
+wxPoint CanvasTest::BottomCentre(const Node* node) const
+{
+    return node->BottomConnectorCentre(Canvas()->m_panOffset);
+}
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c)
+{
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+Rgb PixelAt(const wxImage& image, int x, int y)
+{
+    return Rgb{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+}
