@@ -22,10 +22,10 @@ wxBEGIN_EVENT_TABLE(SpriteSheetPanel, wxPanel)
     EVT_PAINT(SpriteSheetPanel::OnPaint)
     EVT_SIZE(SpriteSheetPanel::OnSize)
     EVT_ERASE_BACKGROUND(SpriteSheetPanel::OnEraseBackground)
-wxEND_EVENT_TABLE()
-    // clang-format on
+wxEND_EVENT_TABLE();
+// clang-format on
 
-    SpriteSheetPanel::SpriteSheetPanel(wxWindow* parent, const wxString& name)
+SpriteSheetPanel::SpriteSheetPanel(wxWindow* parent, const wxString& name)
 {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxALWAYS_SHOW_SB,
            name);
