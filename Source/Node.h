@@ -83,6 +83,20 @@ struct Node
     // Scratch of a repaint: the link order, valid while PaintStamp equals the repaint's stamp.
     std::uint32_t PaintLinkOrder = 0;
     std::uint32_t PaintStamp = 0;
+
+    /// The texts this node was last sized from and their extents. Comparing them with the
+    /// node's own strings is much cheaper than a lookup in the shared extent cache, which for
+    /// a large graph misses the processor's caches on every node of every repaint.
+    struct MeasuredTexts
+    {
+        std::uint32_t generation = 0; ///< the extent cache's Generation(); 0: nothing yet
+        unsigned linkOrder = 0;
+        std::string type;
+        std::string text;
+        wxSize title;
+        wxSize label;
+    };
+    MeasuredTexts Measured;
 };
 
 /// The link picture from `start` to `end` with the DC's pen and brush: a spline that leaves

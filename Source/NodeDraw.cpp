@@ -134,8 +134,20 @@ void Node::DrawSized(wxDC& dc, const wxPoint& pan, const wxFont& font, unsigned 
                      const wxRect* visible)
 {
     TextExtentCache& extents = TextExtentCache::Instance();
-    const wxSize title = extents.Title(dc, NodeType, linkOrder);
-    const wxSize label = extents.Label(dc, NodeText);
+    const bool remembered = !extents.Bypassed() && Measured.generation == extents.Generation() &&
+                            Measured.linkOrder == linkOrder && Measured.type == NodeType &&
+                            Measured.text == NodeText;
+    if (!remembered)
+    {
+        Measured.title = extents.Title(dc, NodeType, linkOrder);
+        Measured.label = extents.Label(dc, NodeText);
+        Measured.generation = extents.Bypassed() ? 0 : extents.Generation();
+        Measured.linkOrder = linkOrder;
+        Measured.type = NodeType;
+        Measured.text = NodeText;
+    }
+    const wxSize title = Measured.title;
+    const wxSize label = Measured.label;
     const int w = std::max(static_cast<int>(std::max(100.0, title.x * 1.5)), label.x + 20);
     const int h = title.y + 40 + 2 * label.y;
     HalfExtent = wxPoint(w, h);

@@ -44,6 +44,8 @@ void TextExtentCache::Clear()
     m_labels.clear();
     m_lastType = nullptr;
     m_lastRow = nullptr;
+    if (++m_generation == 0)
+        ++m_generation;
 }
 
 wxString TextExtentCache::TitleText(const std::string& type, unsigned linkOrder)

@@ -7,6 +7,7 @@
 #include <wx/font.h>
 #include <wx/gdicmn.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +26,11 @@ public:
     void Prepare(wxDC& dc, const wxFont& font);
     /// Forgets every entry.
     void Clear();
+    /// Changes whenever the entries are forgotten, so that extents copied out of the cache
+    /// can tell whether they are still valid. Never 0.
+    std::uint32_t Generation() const { return m_generation; }
+    /// True while the DC is scaled: nothing measured then may be remembered.
+    bool Bypassed() const { return m_bypass; }
 
     /// The extent of the node title ToWide(type) + " [" + linkOrder + "]".
     wxSize Title(wxDC& dc, const std::string& type, unsigned linkOrder);
@@ -49,6 +55,7 @@ private:
     std::string m_locale;
     // A scaled DC measures in other units; it bypasses the cache.
     bool m_bypass = false;
+    std::uint32_t m_generation = 1;
 };
 
 #endif
