@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -21,13 +22,27 @@ mode_t CurrentUmask()
 }
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_path(path)
+AtomicFileWriter::AtomicFileWriter(const std::string& chosen) : m_path(chosen)
 {
-    if (path.empty())
+    if (chosen.empty())
     {
         m_error = "no file name";
         return;
     }
+    // Renaming over a symbolic link would replace the link and leave the file it names
+    // untouched; write next to that file and replace it instead.
+    struct stat link
+    {
+    };
+    if (::lstat(chosen.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+    {
+        if (char* resolved = ::realpath(chosen.c_str(), nullptr))
+        {
+            m_path = resolved;
+            std::free(resolved);
+        }
+    }
+    const std::string& path = m_path;
     struct stat target
     {
     };

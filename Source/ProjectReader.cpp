@@ -20,6 +20,7 @@
 #include <numeric>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -237,13 +238,15 @@ private:
 
 void BuildGraph(const Project& project, NodeGraph& graph)
 {
-    graph.Clear();
-    graph.TagCount = project.fileTagCount;
+    // Built on a graph of its own: running out of memory part way must leave the user's graph
+    // as it was. Handing the finished nodes over cannot fail.
+    NodeGraph built;
+    built.TagCount = project.fileTagCount;
     std::vector<Node*> nodes;
     nodes.reserve(project.nodes.size());
     for (const NodeRecord& record : project.nodes)
     {
-        Node* node = graph.CreateNode(std::string(record.type, record.typeLength));
+        Node* node = built.CreateNode(std::string(record.type, record.typeLength));
         node->NodeText.assign(record.text, record.textLength);
         node->Position = record.position;
         node->HalfExtent = record.halfExtent;
@@ -253,7 +256,6 @@ void BuildGraph(const Project& project, NodeGraph& graph)
         node->Index = record.index;
         nodes.push_back(node);
     }
-    graph.TagCount = project.tagCount;
 
     std::unordered_map<std::uint32_t, std::size_t> firstWithTag;
     firstWithTag.reserve(nodes.size());
@@ -289,6 +291,10 @@ void BuildGraph(const Project& project, NodeGraph& graph)
         if (!std::is_sorted(children.begin(), children.end(), byIndex))
             std::stable_sort(children.begin(), children.end(), byIndex);
     }
+
+    graph.Clear();
+    graph.Nodes = std::move(built.Nodes);
+    graph.TagCount = project.tagCount;
 }
 
 ProjectLoadResult Refuse(std::string reason)

@@ -240,6 +240,40 @@ TEST_F(FileCommandsTest, SaveBeforeAnyFileWasChosenAsksWhereAndSaveThenWritesThe
     EXPECT_EQ(Title(), "Kestrel Behavior Tree Project - tree.json");
 }
 
+TEST_F(FileCommandsTest, SaveAfterOpenWritesToTheOpenedFile)
+{
+    const std::string path = m_dir.File("guard.json");
+    WriteFileBytes(path, kGuardProject);
+    wxTEST_DIALOG(Command(ID_OPEN), ExpectMessageBox(wxID_YES), ExpectFileDialog(path));
+    ASSERT_EQ(ProjectPath(), path);
+    gNodeGraph.Nodes[1]->NodeText = "Chase";
+    Command(ID_SAVE);
+    const std::string saved = ReadFileBytes(path);
+    EXPECT_NE(saved.find("\"NodeText\" : \"Chase\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\t\"TagCount\" : 4,\n"), std::string::npos) << saved;
+    EXPECT_EQ(Title(), "Kestrel Behavior Tree Project - guard.json");
+}
+
+TEST_F(FileCommandsTest, FailedSaveAsKeepsTheProjectThatWasOpen)
+{
+    MakeWork();
+    const std::string first = m_dir.File("first.json");
+    wxTEST_DIALOG(Command(ID_SAVE_AS), ExpectFileDialog(first));
+    ASSERT_EQ(Title(), "Kestrel Behavior Tree Project - first.json");
+
+    const std::string folder = m_dir.File("sub");
+    std::filesystem::create_directory(folder);
+    wxTEST_DIALOG(Command(ID_SAVE_AS), ExpectFileDialogThenRemove(folder + "/second.json", folder),
+                  ExpectMessageBox(wxID_OK));
+    EXPECT_EQ(Title(), "Kestrel Behavior Tree Project - first.json");
+    EXPECT_EQ(ProjectPath(), first);
+
+    // Save still goes to the project that was open, without a dialog.
+    gNodeGraph.Nodes[1]->NodeText = "Later";
+    Command(ID_SAVE);
+    EXPECT_NE(ReadFileBytes(first).find("\"NodeText\" : \"Later\""), std::string::npos);
+}
+
 TEST_F(FileCommandsTest, SaveAsCancelledChangesNothing)
 {
     MakeWork();
@@ -315,6 +349,23 @@ TEST_F(FileCommandsTest, ExportSaysWhyATypeCannotBeAnElementName)
     EXPECT_EQ(refusal.caption, "Serialize ErroR!!");
     EXPECT_NE(refusal.message.find("\"Random Selector\""), std::string::npos) << refusal.message;
     EXPECT_FALSE(FileExists(path));
+}
+
+TEST_F(FileCommandsTest, ExportThatCannotCreateItsFileIsReported)
+{
+    MakeWork();
+    const std::string folder = m_dir.File("out");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/tree.xml";
+    MessageBoxRecord error;
+    wxTEST_DIALOG(Command(ID_EXPORT), ExpectFileDialogThenRemove(path, folder),
+                  ExpectMessageBox(wxID_OK, &error));
+    EXPECT_EQ(error.shown, 1);
+    EXPECT_NE(error.message.find(path), std::string::npos) << error.message;
+    EXPECT_TRUE(error.style & wxICON_ERROR);
+    EXPECT_FALSE(FileExists(folder));
+    EXPECT_EQ(Title(), kUntitledTitle);
+    EXPECT_EQ(ProjectPath(), "../Arborist");
 }
 
 TEST_F(FileCommandsTest, ExportWritesTheTree)

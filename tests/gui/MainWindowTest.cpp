@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "ControlPanel.h"
 #include "Ids.h"
+#include "LogCapture.h"
 #include "MainFrame.h"
 #include "Node.h"
 #include "SpriteSheetPanel.h"
@@ -36,6 +37,19 @@ TEST_F(MainWindowTest, StartsUntitledCentredWithWelcomeText)
     EXPECT_EQ(status->GetName(), "status_line");
     EXPECT_EQ(status->GetStatusText(0), "Welcome to Kestrel Behavior Tree Editor!");
     EXPECT_EQ(m_frame->GetProjectPath(), "../Arborist");
+}
+
+TEST_F(MainWindowTest, StartsWithoutLoggingAnything)
+{
+    // The icon resource does not exist; its failed load must stay silent, at construction
+    // and at the first idle, where the toolkit would show logged errors in a dialog.
+    m_frame->Destroy();
+    PumpEvents();
+    CapturingLog::TakeErrors();
+    m_frame = new MainFrame(kUntitledTitle, wxSize(1280, 700));
+    m_frame->Show(true);
+    PumpEvents();
+    EXPECT_EQ(CapturingLog::TakeErrors(), std::vector<std::string>());
 }
 
 TEST_F(MainWindowTest, MenusHaveTheirLabelsHelpAndAccelerators)

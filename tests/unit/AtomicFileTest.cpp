@@ -70,6 +70,25 @@ TEST(AtomicFileWriter, KeepsTheTargetsPermissions)
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+TEST(AtomicFileWriter, WritesThroughASymbolicLink)
+{
+    // A project reached through a link is saved into the file the link names; the link stays.
+    TempDir dir;
+    fs::create_directory(dir.File("shared"));
+    const std::string real = dir.File("shared/project.json");
+    const std::string link = dir.File("project.json");
+    WriteFileBytes(real, "old");
+    fs::create_symlink(real, link);
+    AtomicFileWriter writer(link);
+    ASSERT_TRUE(writer.IsOpen()) << writer.Error();
+    writer.Stream() << "new";
+    ASSERT_TRUE(writer.Commit()) << writer.Error();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(real), "new");
+    EXPECT_EQ(EntriesIn(dir.File("shared")), 1u);
+    EXPECT_EQ(EntriesIn(dir.Path()), 2u);
+}
+
 TEST(AtomicFileWriter, RefusesTargetsThatCannotBeWritten)
 {
     TempDir dir;
