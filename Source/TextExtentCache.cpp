@@ -34,8 +34,8 @@ void TextExtentCache::Prepare(wxDC& dc, const wxFont& font)
         Clear();
         m_locale = currentLocale;
     }
-    if (!m_bypass)
-        dc.SetFont(m_font);
+    // Measured in the node font on every path: a scaled DC measures with its current font.
+    dc.SetFont(m_font);
 }
 
 void TextExtentCache::Clear()

@@ -21,8 +21,8 @@ public:
     static TextExtentCache& Instance();
 
     /// Forgets everything measured when `font` or the text locale (which decides how node
-    /// strings become wide text) differ from what the entries were measured with. Call before
-    /// a run of lookups with that font.
+    /// strings become wide text) differ from what the entries were measured with, and sets
+    /// `font` on the DC. Call before a run of lookups with that font.
     void Prepare(wxDC& dc, const wxFont& font);
     /// Forgets every entry.
     void Clear();

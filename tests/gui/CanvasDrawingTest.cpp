@@ -410,6 +410,37 @@ TEST_F(CanvasDrawingTest, SizesFollowTextAndFontChanges)
     EXPECT_LT(node->HalfExtent.x, big.x);
 }
 
+TEST_F(CanvasDrawingTest, ScaledDcMeasuresInTheNodeFontWhateverFontItHeld)
+{
+    // A scaled DC measures in its own units, so sizes come straight from it; they must still
+    // be measured in the node font, not in whatever font the DC held before.
+    Node* node = Make("RandomSequence", 10, 30, "a label of some length");
+    wxBitmap bitmap(400, 300, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetUserScale(2.0, 2.0);
+    const auto measure = [&](const wxString& text)
+    {
+        wxCoord w = 0;
+        wxCoord h = 0;
+        dc.GetTextExtent(text, &w, &h, nullptr, nullptr, &gNodeGraph.NodeFont);
+        return wxSize(w, h);
+    };
+    const wxSize title = measure(Title(node));
+    const wxSize label = measure(ToWide(node->NodeText));
+    const wxPoint expected(std::max(static_cast<int>(std::max(100.0, title.x * 1.5)), label.x + 20),
+                           title.y + 40 + 2 * label.y);
+
+    const wxFont other = gNodeGraph.NodeFont.Scaled(3.0f);
+    dc.SetFont(other);
+    node->Draw(dc, wxPoint(0, 0), gNodeGraph.NodeFont);
+    EXPECT_EQ(node->HalfExtent, expected) << "Node::Draw";
+
+    node->HalfExtent = wxPoint(1, 1);
+    dc.SetFont(other);
+    Canvas()->Render(dc);
+    EXPECT_EQ(node->HalfExtent, expected) << "Render";
+}
+
 TEST_F(CanvasDrawingTest, NodeNeverDrawnKeepsItsSize)
 {
     Node* node = Make("Selector", 10, 30);
