@@ -4,6 +4,8 @@
 #include "AppGlobals.h"
 #include "ControlPanel.h"
 
+#include <wx/choice.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include <string>
@@ -484,6 +486,39 @@ TEST_F(CanvasSceneTest, BandDragFollowsTheMouseAndReleaseSelectsExactlyTheEnclos
     LeftRelease(wxPoint(330, 480));
     EXPECT_EQ(Selected(), "..CF..");
     EXPECT_EQ(Canvas()->m_currentNode, nullptr);
+}
+
+TEST_F(CanvasSceneTest, LeftReleaseShowsTheCurrentNodeInThePropertiesPanel)
+{
+    ControlPanel* panel = Panel();
+    const auto shown = [panel]()
+    {
+        const wxChoice* choice = panel->GetNodeTypeChoice();
+        const int selection = choice->GetSelection();
+        std::string out =
+            selection == wxNOT_FOUND ? "<none>" : choice->GetString(selection).utf8_string();
+        return out + "/" + std::to_string(choice->GetCount()) + "/" +
+               panel->GetLabelField()->GetValue().utf8_string();
+    };
+    m_b->NodeText = "b's label";
+    m_b->NodeType = "sequence";
+
+    // Not at the press: the panel is filled when the button is released.
+    LeftPress(BodyCentre(m_c));
+    EXPECT_EQ(shown(), "Function/6/");
+    LeftRelease(BodyCentre(m_c));
+    EXPECT_EQ(shown(), "Action/1/c");
+
+    LeftGesture(BodyCentre(m_b), BodyCentre(m_b) + wxPoint(9, 4));
+    EXPECT_EQ(shown(), "Sequence/4/b's label");
+
+    // Releases that leave no current node leave the panel as it was.
+    LeftGesture(wxPoint(10, 380), wxPoint(330, 480));  // a band
+    LeftGesture(BottomCentre(m_a), TopCentre(m_d));    // a link
+    LeftGesture(TopCentre(m_d), At('-', Spot::Empty)); // a relink
+    EXPECT_EQ(Canvas()->m_currentNode, nullptr);
+    EXPECT_EQ(shown(), "Sequence/4/b's label");
+    EXPECT_EQ(m_b->NodeType, "sequence") << "showing changes nothing";
 }
 
 // --- Pan, keys, focus ------------------------------------------------------------------------
