@@ -546,6 +546,30 @@ TEST_F(CanvasSceneTest, MiddleDragPansTheViewWithoutMovingNodes)
     EXPECT_EQ(Canvas()->m_panOffset, wxPoint(30, -25));
 }
 
+TEST_F(CanvasSceneTest, MiddlePressActsAsALeftPressOnlyWhileTheLeftButtonIsHeld)
+{
+    // Without the left button a middle press starts a pan and nothing else.
+    LeftGesture(BodyCentre(m_b), BodyCentre(m_b));
+    Mouse(wxEVT_MIDDLE_DOWN, BodyCentre(m_d), false, true);
+    EXPECT_EQ(Canvas()->m_currentNode, m_b);
+    EXPECT_EQ(Selected(), "....B.");
+    Mouse(wxEVT_MIDDLE_UP, BodyCentre(m_d), false, false);
+
+    // With it held, the middle press decides the mode again at its own position.
+    LeftPress(At('-', Spot::Empty));
+    ASSERT_TRUE(Canvas()->m_bandSelecting);
+    Mouse(wxEVT_MIDDLE_DOWN, BodyCentre(m_d), true, true);
+    EXPECT_EQ(Canvas()->m_currentNode, m_d);
+    EXPECT_FALSE(Canvas()->m_bandSelecting);
+    EXPECT_EQ(Canvas()->m_anchor, BodyCentre(m_d));
+
+    // A middle release ends only the pan: the left drag goes on.
+    Mouse(wxEVT_MIDDLE_UP, BodyCentre(m_d), true, false);
+    const wxPoint before = m_d->Position;
+    LeftDrag(BodyCentre(m_d) + wxPoint(6, 8));
+    EXPECT_EQ(m_d->Position, before + wxPoint(6, 8));
+}
+
 TEST_F(CanvasSceneTest, GTogglesTheGridOtherKeysDoNothing)
 {
     ASSERT_FALSE(Canvas()->m_showGrid);
