@@ -5,6 +5,7 @@
 
 #include <wx/dcmemory.h>
 
+#include <clocale>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -408,6 +409,28 @@ TEST_F(CanvasDrawingTest, SizesFollowTextAndFontChanges)
     RenderImage();
     EXPECT_EQ(node->HalfExtent, ExpectedSize(node));
     EXPECT_LT(node->HalfExtent.x, big.x);
+}
+
+TEST_F(CanvasDrawingTest, SizesFollowTheTextLocale)
+{
+    // Under the "C" locale the non-ASCII label cannot be converted and is measured empty.
+    Node* node = Make("Action", 10, 30,
+                      "Gr\xc3\xb6\xc3\x9f"
+                      "e, a label wider than the title");
+    RenderImage();
+    const wxPoint utf8 = ExpectedSize(node);
+    EXPECT_EQ(node->HalfExtent, utf8);
+
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+    RenderImage();
+    const wxPoint ascii = ExpectedSize(node);
+    const wxPoint drawnUnderC = node->HalfExtent;
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    EXPECT_EQ(drawnUnderC, ascii);
+    EXPECT_LT(ascii.x, utf8.x);
+
+    RenderImage();
+    EXPECT_EQ(node->HalfExtent, utf8);
 }
 
 TEST_F(CanvasDrawingTest, ScaledDcMeasuresInTheNodeFontWhateverFontItHeld)
