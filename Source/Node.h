@@ -137,6 +137,12 @@ public:
 
     /// At most one listener (the canvas); nullptr removes it.
     void SetClearListener(NodeGraphClearListener* listener) { m_clearListener = listener; }
+    /// Removes `listener` if it is the one set; a listener that took over since stays.
+    void RemoveClearListener(const NodeGraphClearListener* listener)
+    {
+        if (m_clearListener == listener)
+            m_clearListener = nullptr;
+    }
 
 private:
     NodeGraphClearListener* m_clearListener = nullptr;

@@ -44,7 +44,7 @@ SpriteSheetPanel::SpriteSheetPanel(wxWindow* parent, const wxString& name)
 
 SpriteSheetPanel::~SpriteSheetPanel()
 {
-    gNodeGraph.SetClearListener(nullptr);
+    gNodeGraph.RemoveClearListener(this);
     if (gSpriteSheetPanel == this)
         gSpriteSheetPanel = nullptr;
 }

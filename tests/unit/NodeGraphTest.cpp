@@ -202,12 +202,22 @@ struct RecordingListener : NodeGraphClearListener
 
 TEST_F(NodeGraphTest, ClearTellsTheListener)
 {
-    RecordingListener listener;
-    graph.SetClearListener(&listener);
+    RecordingListener first;
+    RecordingListener second;
+    graph.SetClearListener(&first);
     Make();
     graph.Clear();
-    EXPECT_EQ(listener.calls, 1);
-    graph.SetClearListener(nullptr);
+    EXPECT_EQ(first.calls, 1);
+
+    // A listener that has been replaced cannot remove its successor.
+    graph.SetClearListener(&second);
+    graph.RemoveClearListener(&first);
+    graph.Clear();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
+    graph.RemoveClearListener(&second);
+    graph.Clear();
+    EXPECT_EQ(second.calls, 1);
 }
 
 TEST(NodeFont, IsTenPointTahoma)
