@@ -7,6 +7,7 @@
 
 #include <pthread.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -214,6 +215,29 @@ TEST_F(XmlExportTest, ValidElementNamesAreWrittenUnchanged)
                   "<Root>\n\t<" + type + ">\n\t\t<Action></Action>\n\t</" + type + ">\n</Root>\n")
             << type;
     }
+}
+
+TEST_F(XmlExportTest, EveryAcceptedExportParsesWithAStrictXmlParser)
+{
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
+    // Names and labels at the edges of what the export accepts, in one tree.
+    Node* head = Head("Caf\xC3\xA9-Selector");
+    Node* sequence = Child(head, "_Sequence.2");
+    Child(sequence, "Action", "a & b < c > d \"quoted\" 'single' ]]> --");
+    Child(sequence, "Action", "tab\tand\nnewline, \xE6\x97\xA5\xE6\x9C\xAC, \xF0\x9F\x90\xA6");
+    Child(head, "Action", "");
+    Node* deep = Child(head, "RandomSequence");
+    for (int level = 0; level < 40; ++level)
+        deep = Child(deep, "Selector");
+    Child(deep, "Action", "bottom");
+
+    TempDir dir;
+    const std::string path = dir.File("tree.xml");
+    const ExportResult result = ExportTreeXml(path, graph);
+    ASSERT_TRUE(result.ok) << result.error;
+    const std::string command = "xmllint --noout --nonet '" + path + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadFileBytes(path);
 }
 
 TEST_F(XmlExportTest, CompositeLabelsAreNeitherWrittenNorChecked)
