@@ -89,3 +89,27 @@ Node* NodeGraph::FindByTag(std::uint32_t tag) const
             return node.get();
     return nullptr;
 }
+
+std::uint32_t NodeGraph::StampLinkOrders() const
+{
+    if (++m_lastOrderStamp == 0)
+        ++m_lastOrderStamp;
+    const std::uint32_t stamp = m_lastOrderStamp;
+    for (const auto& owned : Nodes)
+    {
+        const Node* parent = owned.get();
+        const auto& children = parent->Children;
+        // Backwards, so that a child listed twice keeps its first position, as LinkOrder
+        // reports; only listings under the child's own Parent count.
+        for (size_t i = children.size(); i-- > 0;)
+        {
+            Node* child = children[i];
+            if (child->Parent == parent)
+            {
+                child->StampedOrder = static_cast<std::uint32_t>(i);
+                child->OrderStamp = stamp;
+            }
+        }
+    }
+    return stamp;
+}

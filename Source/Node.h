@@ -80,9 +80,14 @@ struct Node
     /// the band lies strictly inside its body, else nullptr.
     Node* SelectByBand(const wxPoint& a, const wxPoint& b);
 
-    // Scratch of a repaint: the link order, valid while PaintStamp equals the repaint's stamp.
-    std::uint32_t PaintLinkOrder = 0;
-    std::uint32_t PaintStamp = 0;
+    /// LinkOrder as found by the NodeGraph::StampLinkOrders pass that returned `stamp`.
+    unsigned StampedLinkOrder(std::uint32_t stamp) const
+    {
+        return OrderStamp == stamp ? StampedOrder : 0;
+    }
+    // Written by NodeGraph::StampLinkOrders only.
+    std::uint32_t StampedOrder = 0;
+    std::uint32_t OrderStamp = 0; ///< 0: never stamped
 
     /// The texts this node was last sized from and their extents. Comparing them with the
     /// node's own strings is much cheaper than a lookup in the shared extent cache, which for
@@ -131,6 +136,11 @@ public:
     /// First node in Nodes order with this tag, deleted or not; nullptr when none.
     Node* FindByTag(std::uint32_t tag) const;
 
+    /// Works out every node's LinkOrder in one pass over all child lists (LinkOrder itself
+    /// searches the parent's list, which is quadratic over a parent of many children). Read
+    /// the results with Node::StampedLinkOrder(stamp) until the links change.
+    std::uint32_t StampLinkOrders() const;
+
     /// Writes the element of `node` and, below it, of its live children (XmlExport.cpp).
     /// Iterative, so the depth of the tree is not limited by the stack.
     void WriteXmlElement(std::ostream& out, const Node& node, unsigned depth) const;
@@ -146,6 +156,7 @@ public:
 
 private:
     NodeGraphClearListener* m_clearListener = nullptr;
+    mutable std::uint32_t m_lastOrderStamp = 0;
 };
 
 /// The process-wide graph, constructed during static initialisation.

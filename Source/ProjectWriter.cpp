@@ -17,23 +17,15 @@
 
 #include "Node.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <functional>
 #include <ostream>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace
 {
 /// Handed to the stream whenever this much text has gathered.
 constexpr std::size_t kFlushSize = 1 << 16;
-
-/// Parents with more children than this get a lookup table for their children's link orders;
-/// below it the linear search is cheaper than building one.
-constexpr std::size_t kLinkOrderTableMin = 16;
 
 template <typename Int> void AppendNumber(std::string& text, Int value)
 {
@@ -132,56 +124,11 @@ void AppendNode(std::string& text, const Node& node, bool first, unsigned linkOr
     text += "\t\t}\n";
 }
 
-/// Gives the same answers as Node::LinkOrder without searching a long child list once per
-/// child, which would make saving a parent of many children quadratic.
-class LinkOrders
-{
-public:
-    explicit LinkOrders(const NodeGraph& graph)
-    {
-        for (const auto& owned : graph.Nodes)
-        {
-            const Node* parent = owned.get();
-            const auto& children = parent->Children;
-            if (children.size() <= kLinkOrderTableMin)
-                continue;
-            for (std::size_t i = 0; i < children.size(); ++i)
-            {
-                // Only listings under the node's own Parent count.
-                if (children[i]->Parent == parent)
-                    m_orders.emplace_back(children[i], static_cast<unsigned>(i));
-            }
-        }
-        // A child listed more than once counts by its first listing: sorted by node and then
-        // by order, the first entry of each node is the one a lookup finds.
-        std::sort(m_orders.begin(), m_orders.end(), Before);
-    }
-
-    unsigned Of(const Node& node) const
-    {
-        if (node.Parent == nullptr || node.Parent->Children.size() <= kLinkOrderTableMin)
-            return node.LinkOrder();
-        const auto it = std::lower_bound(m_orders.begin(), m_orders.end(), Entry(&node, 0u));
-        return it != m_orders.end() && it->first == &node ? it->second : 0;
-    }
-
-private:
-    using Entry = std::pair<const Node*, unsigned>;
-
-    static bool Before(const Entry& a, const Entry& b)
-    {
-        if (a.first != b.first)
-            return std::less<const Node*>()(a.first, b.first);
-        return a.second < b.second;
-    }
-
-    std::vector<Entry> m_orders;
-};
 } // namespace
 
 void SaveProjectJson(std::ostream& out, const NodeGraph& graph)
 {
-    const LinkOrders linkOrders(graph);
+    const std::uint32_t linkOrders = graph.StampLinkOrders();
     std::string text;
     text.reserve(2 * kFlushSize);
     text += "{\n\t\"TagCount\" : ";
@@ -193,7 +140,7 @@ void SaveProjectJson(std::ostream& out, const NodeGraph& graph)
         const Node& node = *owned;
         if (node.IsDeleted)
             continue;
-        AppendNode(text, node, first, linkOrders.Of(node));
+        AppendNode(text, node, first, node.StampedLinkOrder(linkOrders));
         first = false;
         if (text.size() >= kFlushSize)
         {

@@ -1,7 +1,7 @@
 // Painting the canvas: background, grid, nodes, links, and the band or link being dragged.
 // Each repaint draws everything from the model. To keep large graphs cheap, text extents
-// come from TextExtentCache, link orders are worked out in one pass, and nodes and links
-// that cannot reach the DC's area are sized but not drawn.
+// come from TextExtentCache, link orders are worked out in one pass over the graph, and nodes and
+// links that cannot reach the DC's area are sized but not drawn.
 #include "SpriteSheetPanel.h"
 
 #include "TextExtentCache.h"
@@ -16,17 +16,6 @@ namespace
 const wxColour kWhite(255, 255, 255);
 const wxColour kBlack(0, 0, 0);
 const wxColour kGrid(200, 200, 200);
-
-// Marks which nodes' PaintLinkOrder belongs to the current repaint. Shared by every canvas,
-// since the nodes are; 0 is never used, so a fresh node never looks current.
-std::uint32_t gPaintStamp = 0;
-
-std::uint32_t NextPaintStamp()
-{
-    if (++gPaintStamp == 0)
-        ++gPaintStamp;
-    return gPaintStamp;
-}
 
 // The DC's whole area in logical (here: client) coordinates, or false when it has none.
 bool DcArea(wxDC& dc, wxRect& area)
@@ -60,23 +49,7 @@ void SpriteSheetPanel::Render(wxDC& dc)
     if (m_showGrid)
         DrawGrid(dc);
 
-    // Link orders for the whole graph at once. Walking each list backwards leaves every
-    // child with its first position in its parent's list, which is what LinkOrder reports.
-    const std::uint32_t stamp = NextPaintStamp();
-    for (const auto& owned : gNodeGraph.Nodes)
-    {
-        const Node* parent = owned.get();
-        const auto& children = parent->Children;
-        for (size_t i = children.size(); i-- > 0;)
-        {
-            Node* child = children[i];
-            if (child->Parent == parent)
-            {
-                child->PaintLinkOrder = static_cast<std::uint32_t>(i);
-                child->PaintStamp = stamp;
-            }
-        }
-    }
+    const std::uint32_t stamp = gNodeGraph.StampLinkOrders();
 
     wxRect area;
     const wxRect* visible = m_cullToView && DcArea(dc, area) ? &area : nullptr;
@@ -86,8 +59,7 @@ void SpriteSheetPanel::Render(wxDC& dc)
     {
         Node* node = owned.get();
         if (!node->IsDeleted)
-            node->DrawSized(dc, m_panOffset, font,
-                            node->PaintStamp == stamp ? node->PaintLinkOrder : 0, visible);
+            node->DrawSized(dc, m_panOffset, font, node->StampedLinkOrder(stamp), visible);
     }
     for (const auto& owned : gNodeGraph.Nodes)
     {
