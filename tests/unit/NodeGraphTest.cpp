@@ -229,3 +229,32 @@ TEST(NodeFont, IsTenPointTahoma)
     EXPECT_FALSE(gNodeGraph.NodeFont.GetUnderlined());
 }
 } // namespace
+
+namespace
+{
+TEST(StampLinkOrders, AgreesWithLinkOrderForEveryNode)
+{
+    NodeGraph graph;
+    Node* wide = graph.CreateNode("Selector");
+    Node* other = graph.CreateNode("Sequence");
+    for (int i = 0; i < 300; ++i)
+        wide->AddChild(graph.CreateNode(i % 2 ? "Action" : "Selector"));
+    wide->Children[5]->AddChild(graph.CreateNode("Action"));
+    // Irregular lists a hand-edited project or a bug could leave: a child listed twice, and a
+    // child listed by a node that is not its parent.
+    wide->Children.push_back(wide->Children[7]);
+    other->Children.push_back(wide->Children[9]);
+    Node* orphan = graph.CreateNode("Action");
+
+    const std::uint32_t stamp = graph.StampLinkOrders();
+    for (const auto& node : graph.Nodes)
+        EXPECT_EQ(node->StampedLinkOrder(stamp), node->LinkOrder()) << "tag " << node->Tag;
+    EXPECT_EQ(orphan->StampedLinkOrder(stamp), 0u);
+
+    // Results of an older pass are not mistaken for current ones.
+    const std::uint32_t next = graph.StampLinkOrders();
+    EXPECT_NE(next, stamp);
+    EXPECT_EQ(wide->Children[250]->StampedLinkOrder(stamp), 0u);
+    EXPECT_EQ(wide->Children[250]->StampedLinkOrder(next), 250u);
+}
+} // namespace
