@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -462,6 +463,34 @@ TEST_F(CanvasDrawingTest, ScaledDcMeasuresInTheNodeFontWhateverFontItHeld)
     dc.SetFont(other);
     Canvas()->Render(dc);
     EXPECT_EQ(node->HalfExtent, expected) << "Render";
+}
+
+TEST_F(CanvasDrawingTest, NodesAtTheEdgesOfTheCoordinateRangeAreHandledSafely)
+{
+    // A hand-edited project may place nodes anywhere a 32-bit number reaches, with any size
+    // until they are first drawn; screen geometry then leaves the range and wraps.
+    const int big = std::numeric_limits<int>::max();
+    const int small = std::numeric_limits<int>::min();
+    Node* a = Make("Selector", big - 5, big - 5, "far");
+    Node* b = Make("Action", small, small);
+    Node* c = Make("Selector", big, small);
+    Node* d = Make("Action", small + 3, big);
+    a->AddChild(b);
+    c->AddChild(d);
+    a->HalfExtent = wxPoint(small, big);
+    c->HalfExtent = wxPoint(big, small);
+
+    // Presses, drags and releases over the view hit-test and band-select all of them.
+    for (const wxPoint& at : {wxPoint(5, 5), wxPoint(300, 200)})
+        LeftGesture(at, at + wxPoint(40, 40));
+    Canvas()->m_panOffset = wxPoint(70, -30);
+    const wxImage image = RenderImage();
+    for (const Node* node : {a, b, c, d})
+    {
+        EXPECT_FALSE(node->IsSelected);
+        EXPECT_GE(node->HalfExtent.x, 100);
+    }
+    EXPECT_EQ(PixelAt(image, 300, 300), (Rgb{255, 255, 255})); // none of them is in view
 }
 
 TEST_F(CanvasDrawingTest, NodeNeverDrawnKeepsItsSize)
