@@ -81,6 +81,18 @@ void AppendEscaped(std::string& text, const std::string& value)
     text.append(value, plainStart, std::string::npos);
 }
 
+/// A member line holding a two-element array: `"key" : [x, y],`.
+void AppendPointMember(std::string& text, const char* key, const wxPoint& point)
+{
+    text += "\t\t\t\"";
+    text += key;
+    text += "\" : [";
+    AppendNumber(text, point.x);
+    text += ", ";
+    AppendNumber(text, point.y);
+    text += "],\n";
+}
+
 void AppendNode(std::string& text, const Node& node, bool first, unsigned linkOrder)
 {
     if (!first)
@@ -95,17 +107,8 @@ void AppendNode(std::string& text, const Node& node, bool first, unsigned linkOr
     AppendEscaped(text, node.NodeText);
     text += "\",\n";
 
-    text += "\t\t\t\"Position\" : [";
-    AppendNumber(text, node.Position.x);
-    text += ", ";
-    AppendNumber(text, node.Position.y);
-    text += "],\n";
-
-    text += "\t\t\t\"HalfExtent\" : [";
-    AppendNumber(text, node.HalfExtent.x);
-    text += ", ";
-    AppendNumber(text, node.HalfExtent.y);
-    text += "],\n";
+    AppendPointMember(text, "Position", node.Position);
+    AppendPointMember(text, "HalfExtent", node.HalfExtent);
 
     text += node.IsHead ? "\t\t\t\"IsHead\" : true,\n" : "\t\t\t\"IsHead\" : false,\n";
 

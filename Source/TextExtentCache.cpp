@@ -42,8 +42,6 @@ void TextExtentCache::Clear()
 {
     m_titles.clear();
     m_labels.clear();
-    m_lastType = nullptr;
-    m_lastRow = nullptr;
     if (++m_generation == 0)
         ++m_generation;
 }
@@ -68,13 +66,7 @@ wxSize TextExtentCache::Title(wxDC& dc, const std::string& type, unsigned linkOr
     if (m_bypass)
         return Measure(dc, TitleText(type, linkOrder));
 
-    TitleRow* row = m_lastRow;
-    if (row == nullptr || *m_lastType != type)
-    {
-        const auto it = m_titles.try_emplace(type).first;
-        m_lastType = &it->first;
-        m_lastRow = row = &it->second;
-    }
+    TitleRow* row = &m_titles[type];
     if (row->size() <= linkOrder)
         row->resize(static_cast<size_t>(linkOrder) + 1, wxSize(-1, -1));
     wxSize& extent = (*row)[linkOrder];

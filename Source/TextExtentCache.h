@@ -47,9 +47,6 @@ private:
     using TitleRow = std::vector<wxSize>;
     std::unordered_map<std::string, TitleRow> m_titles;
     std::unordered_map<std::string, wxSize> m_labels;
-    // Consecutive nodes mostly share their type, so the last row found is tried first.
-    const std::string* m_lastType = nullptr;
-    TitleRow* m_lastRow = nullptr;
 
     wxFont m_font;
     std::string m_locale;

@@ -287,31 +287,26 @@ public:
     void Open(const Node& node, std::size_t depth)
     {
         Indent(depth);
-        m_buffer += '<';
-        m_buffer += node.NodeType;
-        m_buffer += ">\n";
+        AppendTag(node, false);
+        m_buffer += '\n';
         MaybeFlush();
     }
 
     void Close(const Node& node, std::size_t depth)
     {
         Indent(depth);
-        m_buffer += "</";
-        m_buffer += node.NodeType;
-        m_buffer += ">\n";
+        AppendTag(node, true);
+        m_buffer += '\n';
         MaybeFlush();
     }
 
     void Leaf(const Node& node, std::size_t depth)
     {
         Indent(depth);
-        m_buffer += '<';
-        m_buffer += node.NodeType;
-        m_buffer += '>';
+        AppendTag(node, false);
         AppendEscaped(node.NodeText);
-        m_buffer += "</";
-        m_buffer += node.NodeType;
-        m_buffer += ">\n";
+        AppendTag(node, true);
+        m_buffer += '\n';
         MaybeFlush();
     }
 
@@ -319,6 +314,13 @@ private:
     static constexpr std::size_t kChunk = 64 * 1024;
 
     void Indent(std::size_t depth) { m_buffer.append(depth, '\t'); }
+
+    void AppendTag(const Node& node, bool closing)
+    {
+        m_buffer += closing ? "</" : "<";
+        m_buffer += node.NodeType;
+        m_buffer += '>';
+    }
 
     void AppendEscaped(const std::string& text)
     {
