@@ -94,6 +94,10 @@ const GoodFile kGoodFiles[] = {
     {"large_tags.json", 3000000004u, "3000000000H[1] 3000000001^0"},
     {"int_extremes.json", 4, "0[1] 1^0"},
     {"escapes.json", 2, "0"},
+    // A member the reader does not know, such as "$schema", is passed over.
+    {"schema_member.json", 4, "0H[1] 1^0"},
+    // Label bytes are kept as they are, UTF-8 or not.
+    {"label_not_utf8.json", 4, "0H[1] 1^0"},
 };
 
 struct BadFile
