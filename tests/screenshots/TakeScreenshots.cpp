@@ -2,7 +2,7 @@
 // File > Open loads the project, a real click selects a node, the G key shows the grid, a
 // real band drag is captured half way, and File > Export As is refused with a message box
 // that is captured while it is open. Every picture is the frame's area of the screen, read
-// with ImageMagick's `import` once two shots in a row agree (GTK paints asynchronously).
+// with ImageMagick's `import` once three shots in a row agree (GTK paints asynchronously).
 //
 // Usage: kestrel_screenshots PROJECT OUTDIR   (on an X display of its own: scripts/screenshots)
 // Writes OUTDIR/tree.png, OUTDIR/band-selection.png and OUTDIR/export-refused.png.
@@ -26,7 +26,6 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <limits.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,9 +36,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -499,10 +498,12 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "screenshots: no such file or folder: %s\n",
                      project == nullptr ? argv[1] : argv[2]);
+        std::free(project);
+        std::free(outDir);
         return 2;
     }
 
-    // The same locale rule as the editor: node texts follow the C library's locale.
+    // Node texts pass through the C library's locale; choose UTF-8 whatever the environment.
     std::setlocale(LC_CTYPE, "C.UTF-8");
     wxApp::SetInstance(new ShotApp);
     int wxArgc = 1;
