@@ -2,6 +2,7 @@
 // children. Sizes come from the texts' extents, so every drawing also updates HalfExtent.
 #include "Node.h"
 
+#include "RenderState.h"
 #include "TextConv.h"
 #include "TextExtentCache.h"
 
@@ -60,20 +61,22 @@ bool QuadReaches(const PointF& a, const PointF& c, const PointF& b, const wxRect
 
 // Whether the link picture from s to e can reach `area`. The spline through s, p1, p2, e is
 // drawn as a line to the midpoint of s and p1, a quadratic piece to the midpoint of p1 and
-// p2 (control p1), another to the midpoint of p2 and e (control p2), and a line to e; the
-// arrowhead spans e.x - 5 to e.x + 9 and e.y - 7 to e.y + 10.
+// p2 (control p1), another to the midpoint of p2 and e (control p2), and a line to e; then
+// the arrowhead at e.
 bool LinkReaches(const wxPoint& s, const wxPoint& e, const wxRect& area)
 {
     constexpr double kMargin = 6; // half the pen, antialiasing, rounding of the midpoints
+    const wxRect arrow = LinkArrowHead::Bounds(e);
     // Most links are nowhere near the view: one box around everything settles those.
-    const double left = std::min(s.x, e.x - 5) - kMargin;
-    const double right = std::max(s.x, e.x + 9) + kMargin;
+    const double left = std::min(s.x, arrow.GetLeft()) - kMargin;
+    const double right = std::max(s.x, arrow.GetRight()) + kMargin;
     const double top = std::min(s.y, e.y - kLinkLead) - kMargin;
-    const double bottom = std::max(s.y + kLinkLead, e.y + 10) + kMargin;
+    const double bottom = std::max(s.y + kLinkLead, arrow.GetBottom()) + kMargin;
     if (!Meets(left, top, right, bottom, area))
         return false;
 
-    if (Meets(e.x - 5 - kMargin, e.y - 7 - kMargin, e.x + 9 + kMargin, e.y + 10 + kMargin, area) ||
+    if (Meets(arrow.GetLeft() - kMargin, arrow.GetTop() - kMargin, arrow.GetRight() + kMargin,
+              arrow.GetBottom() + kMargin, area) ||
         Meets(s.x - kMargin, s.y - kMargin, s.x + kMargin, s.y + kLinkLead / 2 + 1 + kMargin,
               area) ||
         Meets(e.x - kMargin, e.y - kLinkLead / 2 - 1 - kMargin, e.x + kMargin, e.y + kMargin, area))
@@ -122,38 +125,20 @@ wxPoint Node::BottomConnectorCentre(const wxPoint& pan) const
     return wxPoint(r.x + kConnector / 2, r.y + kConnector / 2);
 }
 
-void Node::Draw(wxDC& dc, const wxPoint& pan, const wxFont& font)
+namespace
 {
-    if (IsDeleted)
-        return;
-    TextExtentCache::Instance().Prepare(dc, font);
-    DrawSized(dc, pan, font, LinkOrder(), nullptr);
-}
-
-void Node::DrawSized(wxDC& dc, const wxPoint& pan, const wxFont& font, unsigned linkOrder,
-                     const wxRect* visible)
+// Sizes `node` from its texts' extents and, unless it cannot reach `visible`, draws it.
+void DrawMeasured(Node& node, wxDC& dc, const wxPoint& pan, const wxFont& font, unsigned linkOrder,
+                  const NodeTextExtents& texts, const wxRect* visible)
 {
-    TextExtentCache& extents = TextExtentCache::Instance();
-    const bool remembered = !extents.Bypassed() && Measured.generation == extents.Generation() &&
-                            Measured.linkOrder == linkOrder && Measured.type == NodeType &&
-                            Measured.text == NodeText;
-    if (!remembered)
-    {
-        Measured.title = extents.Title(dc, NodeType, linkOrder);
-        Measured.label = extents.Label(dc, NodeText);
-        Measured.generation = extents.Bypassed() ? 0 : extents.Generation();
-        Measured.linkOrder = linkOrder;
-        Measured.type = NodeType;
-        Measured.text = NodeText;
-    }
-    const wxSize title = Measured.title;
-    const wxSize label = Measured.label;
+    const wxSize title = texts.title;
+    const wxSize label = texts.label;
     const int w = std::max(static_cast<int>(std::max(100.0, title.x * 1.5)), label.x + 20);
     const int h = title.y + 40 + 2 * label.y;
-    HalfExtent = wxPoint(w, h);
+    node.HalfExtent = wxPoint(w, h);
 
-    const int x = Position.x + pan.x;
-    const int y = Position.y + pan.y;
+    const int x = node.Position.x + pan.x;
+    const int y = node.Position.y + pan.y;
     if (visible != nullptr)
     {
         // Text may overhang its extent a little; the margin covers that and the pen.
@@ -163,17 +148,17 @@ void Node::DrawSized(wxDC& dc, const wxPoint& pan, const wxFont& font, unsigned 
             return;
     }
 
-    const wxPen outline(IsSelected ? kSelected : kOutline, 1, wxPENSTYLE_SOLID);
+    const wxPen outline(node.IsSelected ? kSelected : kOutline, 1, wxPENSTYLE_SOLID);
     dc.SetPen(outline);
-    wxColour fill = IsHead ? kHeadFill : kFill;
-    if (IsUnlinked())
+    wxColour fill = node.IsHead ? kHeadFill : kFill;
+    if (node.IsUnlinked())
         fill = kUnlinkedFill;
     dc.SetBrush(wxBrush(fill, wxBRUSHSTYLE_SOLID));
     dc.SetFont(font);
 
-    const int c = ConnectorOffset();
+    const int c = node.ConnectorOffset();
     dc.DrawRectangle(x + c, y - kConnector, kConnector, kConnector);
-    if (IsFunction())
+    if (node.IsFunction())
     {
         dc.DrawEllipse(x, y, w, h);
     }
@@ -185,10 +170,30 @@ void Node::DrawSized(wxDC& dc, const wxPoint& pan, const wxFont& font, unsigned 
 
     dc.SetTextBackground(dc.GetBrush().GetColour());
     dc.SetTextForeground(kText);
-    dc.DrawText(TextExtentCache::TitleText(NodeType, linkOrder),
+    dc.DrawText(TextExtentCache::TitleText(node.NodeType, linkOrder),
                 x + static_cast<int>((w - title.x) * 0.5), y + 10);
     dc.DrawLine(x + 10, y + title.y + 20, x + w - 10, y + title.y + 20);
-    dc.DrawText(ToWide(NodeText), x + 10, y + title.y + 30);
+    dc.DrawText(ToWide(node.NodeText), x + 10, y + title.y + 30);
+}
+} // namespace
+
+void Node::Draw(wxDC& dc, const wxPoint& pan, const wxFont& font)
+{
+    if (IsDeleted)
+        return;
+    TextExtentCache extents;
+    extents.Prepare(dc, font);
+    const unsigned linkOrder = LinkOrder();
+    const NodeTextExtents texts{extents.Title(dc, NodeType, linkOrder),
+                                extents.Label(dc, NodeText)};
+    DrawMeasured(*this, dc, pan, font, linkOrder, texts, nullptr);
+}
+
+void Node::DrawSized(wxDC& dc, const wxPoint& pan, RenderState& render)
+{
+    const unsigned linkOrder = render.LinkOrderOf(*this);
+    const NodeTextExtents texts = render.MeasureTexts(dc, *this, linkOrder);
+    DrawMeasured(*this, dc, pan, render.Font(), linkOrder, texts, render.Visible());
 }
 
 void Node::DrawLinks(wxDC& dc, const wxPoint& pan) const { DrawLinksIn(dc, pan, nullptr); }
@@ -215,9 +220,22 @@ void DrawLinkShape(wxDC& dc, const wxPoint& start, const wxPoint& end)
                               wxPoint(end.x, end.y - kLinkLead), end};
     dc.DrawSpline(4, curve);
 
-    // The tip is the downward unit vector scaled by 10; the back corners are that vector
-    // turned by 2.3565 and 3.9275 rad, scaled by 10 and truncated: (-7, -7) and (7, -7).
-    const wxPoint arrow[3] = {wxPoint(end.x, end.y + 10), wxPoint(end.x - 7, end.y - 7),
-                              wxPoint(end.x + 7, end.y - 7)};
-    dc.DrawPolygon(3, arrow, 2, 0, wxODDEVEN_RULE);
+    wxPoint arrow[3];
+    LinkArrowHead::Corners(end, arrow);
+    dc.DrawPolygon(3, arrow, LinkArrowHead::kShiftRight, 0, wxODDEVEN_RULE);
+}
+
+// The tip is the downward unit vector scaled by 10; the back corners are that vector turned by
+// 2.3565 and 3.9275 rad, scaled by 10 and truncated: (-7, -7) and (7, -7).
+void LinkArrowHead::Corners(const wxPoint& end, wxPoint corners[3])
+{
+    corners[0] = wxPoint(end.x, end.y + kTipBelow);
+    corners[1] = wxPoint(end.x - kHalfWidth, end.y - kBackAbove);
+    corners[2] = wxPoint(end.x + kHalfWidth, end.y - kBackAbove);
+}
+
+wxRect LinkArrowHead::Bounds(const wxPoint& end)
+{
+    return wxRect(end.x + kShiftRight - kHalfWidth, end.y - kBackAbove, 2 * kHalfWidth + 1,
+                  kBackAbove + kTipBelow + 1);
 }
