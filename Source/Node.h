@@ -93,25 +93,6 @@ struct Node
     Node* SelectByBand(const wxPoint& a, const wxPoint& b);
 };
 
-/// The link picture from `start` to `end` with the DC's pen and brush: a spline that leaves
-/// straight down and arrives from above, and an arrowhead (LinkArrowHead) at `end`.
-void DrawLinkShape(wxDC& dc, const wxPoint& start, const wxPoint& end);
-
-/// The arrowhead at the end of a link, relative to the end point: the tip lies below it, the
-/// two back corners above it, and the whole triangle is drawn shifted to the right.
-struct LinkArrowHead
-{
-    static constexpr int kTipBelow = 10;
-    static constexpr int kBackAbove = 7;
-    static constexpr int kHalfWidth = 7;
-    static constexpr int kShiftRight = 2;
-
-    /// The corners before the shift: tip, back left, back right.
-    static void Corners(const wxPoint& end, wxPoint corners[3]);
-    /// The pixels the drawn triangle covers at most, before pen and antialiasing.
-    static wxRect Bounds(const wxPoint& end);
-};
-
 /// Told when the graph is emptied, so that no pointer into the freed nodes survives.
 class NodeGraphClearListener
 {

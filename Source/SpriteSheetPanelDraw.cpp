@@ -4,6 +4,8 @@
 // and nodes and links that cannot reach the DC's area are sized but not drawn.
 #include "SpriteSheetPanel.h"
 
+#include "LinkShape.h"
+
 #include <wx/dc.h>
 #include <wx/graphics.h>
 
