@@ -1,6 +1,6 @@
 // The canvas: draws the node graph with a pan offset and edits it with mouse and keys.
-// Drawing is SpriteSheetPanelDraw.cpp (Render and the grid), interaction
-// SpriteSheetPanel.cpp.
+// Drawing is SpriteSheetPanelDraw.cpp (Render and the grid), with what it keeps between
+// repaints in the canvas's RenderState; interaction SpriteSheetPanel.cpp.
 #ifndef KESTREL_SPRITESHEETPANEL_H
 #define KESTREL_SPRITESHEETPANEL_H
 
