@@ -1,6 +1,6 @@
-// What the canvas remembers between repaints: a node's remembered text extents must give way
-// to every change of its texts, however it is made, and sizes must be those of a node measured
-// afresh.
+// What the canvas keeps for drawing: a node's remembered text extents must give way to every
+// change of its texts, however it is made, with sizes those of a node measured afresh; and
+// leaving out what cannot reach the view must keep every link that can.
 #include "CanvasTestSupport.h"
 
 #include <wx/dcmemory.h>
@@ -104,4 +104,28 @@ const TextChange kTextChanges[] = {
 
 INSTANTIATE_TEST_SUITE_P(Canvas, RememberedTextsTest, ::testing::ValuesIn(kTextChanges),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using CullingTest = CanvasTest;
+
+TEST_F(CullingTest, LinkWhoseArrowheadAloneReachesTheViewIsDrawn)
+{
+    // The child's top connector sits across the view's top edge, with its centre 8 px above
+    // it: of the link from far above, only the arrowhead's tip reaches into the view.
+    Node* parent = Make("Selector", 300, -900);
+    Node* child = Make("Action", 300, 0);
+    parent->AddChild(child);
+    Layout();
+    child->Position += wxPoint(300, -8) - child->TopConnectorCentre(wxPoint(0, 0));
+    ASSERT_EQ(child->TopConnectorCentre(wxPoint(0, 0)), wxPoint(300, -8));
+
+    Canvas()->m_cullToView = false;
+    const wxImage full = RenderImage();
+    Canvas()->m_cullToView = true;
+    const wxImage culled = RenderImage();
+    // The tip, 10 px below the centre and drawn 2 px to the right, is black in row 1.
+    EXPECT_EQ(PixelAt(full, 302, 1), (Rgb{0, 0, 0}));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 280; x < 320; ++x)
+            ASSERT_EQ(PixelAt(culled, x, y), PixelAt(full, x, y)) << "at " << x << "," << y;
+}
 } // namespace
