@@ -57,14 +57,6 @@ public: // the case tables build graphs through a reference to the fixture
     }
 };
 
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
 /// A refused export neither creates a file nor touches one that is already there, and leaves
 /// no temporary file behind.
 void ExpectRefusedLeavingFilesAlone(const NodeGraph& graph, const std::string& expectedError)
