@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """docs/project.schema.json agrees with the project reader on every fixture.
 
-Every file the reader accepts (tests/data/projects, tests/data/screenshots) satisfies the
+Every file the reader accepts (tests/data/projects, resaved and screenshots) satisfies the
 schema, and every file it refuses (tests/data/malformed) fails it, except the few refused for
 what no schema can see, listed below with the reason. The folders are read whole, so a new
 fixture is checked without being named here.
@@ -20,6 +20,10 @@ ROOT = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else
                        os.path.join(os.path.dirname(__file__), "..", ".."))
 DATA = os.path.join(ROOT, "tests", "data")
 DRAFT_2020_12 = "https://json-schema.org/draft/2020-12/schema"
+
+# Files the reader accepts: sample projects, the same saved again by the editor, and the
+# project the README's pictures are made from.
+ACCEPTED_FOLDERS = ("projects", "resaved", "screenshots")
 
 # Refused because the text is not JSON at all: a schema judges documents, not text.
 NOT_JSON = {
@@ -101,7 +105,7 @@ class ProjectSchemaTest(unittest.TestCase):
         jsonschema.Draft202012Validator.check_schema(self.schema)
 
     def test_accepted_fixtures_satisfy_the_schema(self):
-        accepted = [p for p in fixtures("projects", "screenshots")
+        accepted = [p for p in fixtures(*ACCEPTED_FOLDERS)
                     if os.path.basename(p) not in ACCEPTED_BEYOND_SCHEMA]
         self.assertGreater(len(accepted), 10)
         for path in accepted:
@@ -131,6 +135,8 @@ class ProjectSchemaTest(unittest.TestCase):
     def test_files_listed_as_not_json_are_not_json(self):
         listed = [os.path.join("malformed", name) for name in NOT_JSON]
         listed += [os.path.join("projects", name) for name in ACCEPTED_BEYOND_SCHEMA]
+        listed += [os.path.relpath(p, DATA) for p in fixtures(*ACCEPTED_FOLDERS)
+                   if os.path.basename(p) in ACCEPTED_BEYOND_SCHEMA]
         for relative in listed:
             with self.subTest(fixture=relative):
                 self.assertTrue(os.path.isfile(os.path.join(DATA, relative)), "missing")
