@@ -64,13 +64,16 @@ inline void PrintRatios(const MedianCollector& medians, const std::vector<RatioG
     std::fflush(stdout);
 }
 
-/// Runs the benchmarks selected on the command line, each as `repetitions` repetitions
-/// unless the command line says otherwise, and returns what they measured.
+/// Runs the benchmarks selected on the command line, each as `repetitions` interleaved
+/// repetitions unless the command line says otherwise, and returns what they measured.
 inline bool RunWithMedians(int& argc, char** argv, MedianCollector& medians, int repetitions)
 {
     std::vector<char*> args(argv, argv + argc);
     std::string repetitionsFlag = "--benchmark_repetitions=" + std::to_string(repetitions);
     std::string aggregatesFlag = "--benchmark_report_aggregates_only=true";
+    // Repetitions of different benchmarks take turns, so that a measure and its baseline meet
+    // the same load on a shared machine.
+    std::string interleavingFlag = "--benchmark_enable_random_interleaving=true";
     bool hasRepetitions = false;
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0)
@@ -79,6 +82,7 @@ inline bool RunWithMedians(int& argc, char** argv, MedianCollector& medians, int
     {
         args.push_back(repetitionsFlag.data());
         args.push_back(aggregatesFlag.data());
+        args.push_back(interleavingFlag.data());
     }
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
