@@ -6,9 +6,12 @@
 #include "AtomicFile.h"
 #include "Node.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <unordered_map>
 #include <vector>
@@ -101,12 +104,35 @@ bool IsXmlChar(char32_t c)
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+/// For each ASCII byte: 1 when it may start a name, 2 when it may stand inside one.
+unsigned char AsciiNameClass(unsigned char byte)
+{
+    static const auto kClasses = []
+    {
+        std::array<unsigned char, 0x80> classes{};
+        for (char32_t c = 0; c < 0x80; ++c)
+            classes[c] =
+                static_cast<unsigned char>((IsNameStartChar(c) ? 1 : 0) | (IsNameChar(c) ? 2 : 0));
+        return classes;
+    }();
+    return kClasses[byte];
+}
+
 bool IsValidElementName(const std::string& name)
 {
     if (name.empty())
         return false;
     for (std::size_t at = 0; at < name.size();)
     {
+        const auto byte = static_cast<unsigned char>(name[at]);
+        const unsigned char wanted = at == 0 ? 1 : 2;
+        if (byte < 0x80)
+        {
+            if ((AsciiNameClass(byte) & wanted) == 0)
+                return false;
+            ++at;
+            continue;
+        }
         const Decoded c = DecodeUtf8(name, at);
         if (c.length == 0 || !(at == 0 ? IsNameStartChar(c.codePoint) : IsNameChar(c.codePoint)))
             return false;
@@ -128,6 +154,12 @@ std::string CharacterDataProblem(const std::string& text)
 {
     for (std::size_t at = 0; at < text.size();)
     {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80 && (byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r'))
+        {
+            ++at;
+            continue;
+        }
         const Decoded c = DecodeUtf8(text, at);
         if (c.length == 0)
             return "is not valid UTF-8 text (the byte 0x" +
@@ -214,10 +246,121 @@ std::string ElementProblem(const Node& node)
     return IsValidElementName(node.NodeType) ? std::string() : BadNameMessage(node);
 }
 
-/// Walks the tree that the writer will write, in the writer's order, and returns the first
-/// reason it cannot be written: a loop in the links, a node reached twice, or an element that
-/// would not be well-formed. Empty when the tree can be written.
-std::string TreeProblem(const NodeGraph& graph, const Node& head)
+// ---- Writing -------------------------------------------------------------------------------
+
+/// Collects the document in memory, formatted through a plain pointer: many small appends to a
+/// string or a stream cost far more than the bytes do.
+class XmlText
+{
+public:
+    void Append(const char* text, std::size_t length)
+    {
+        char* at = Reserve(length);
+        std::memcpy(at, text, length);
+        m_used += length;
+    }
+
+    void Open(const Node& node, std::size_t depth)
+    {
+        char* at = Reserve(depth + node.NodeType.size() + 3);
+        at = Tag(Indent(at, depth), node, false);
+        *at++ = '\n';
+        Commit(at);
+    }
+
+    void Close(const Node& node, std::size_t depth)
+    {
+        char* at = Reserve(depth + node.NodeType.size() + 4);
+        at = Tag(Indent(at, depth), node, true);
+        *at++ = '\n';
+        Commit(at);
+    }
+
+    void Leaf(const Node& node, std::size_t depth)
+    {
+        // An entity takes at most five bytes for one.
+        char* at = Reserve(depth + 2 * node.NodeType.size() + 5 * node.NodeText.size() + 6);
+        at = Tag(Indent(at, depth), node, false);
+        at = Escaped(at, node.NodeText);
+        at = Tag(at, node, true);
+        *at++ = '\n';
+        Commit(at);
+    }
+
+    const char* Data() const { return m_buffer.data(); }
+    std::size_t Size() const { return m_used; }
+
+private:
+    char* Reserve(std::size_t bound)
+    {
+        if (m_used + bound > m_buffer.size())
+            m_buffer.resize(std::max(m_used + bound, 2 * m_buffer.size()));
+        return &m_buffer[m_used];
+    }
+
+    void Commit(const char* end) { m_used = static_cast<std::size_t>(end - m_buffer.data()); }
+
+    static char* Put(char* at, const char* text, std::size_t length)
+    {
+        std::memcpy(at, text, length);
+        return at + length;
+    }
+
+    static char* Indent(char* at, std::size_t depth)
+    {
+        std::memset(at, '\t', depth);
+        return at + depth;
+    }
+
+    static char* Tag(char* at, const Node& node, bool closing)
+    {
+        at = closing ? Put(at, "</", 2) : Put(at, "<", 1);
+        at = Put(at, node.NodeType.data(), node.NodeType.size());
+        *at++ = '>';
+        return at;
+    }
+
+    static char* Escaped(char* at, const std::string& text)
+    {
+        for (const char c : text)
+        {
+            switch (c)
+            {
+            case '&':
+                at = Put(at, "&amp;", 5);
+                break;
+            case '<':
+                at = Put(at, "&lt;", 4);
+                break;
+            case '>':
+                at = Put(at, "&gt;", 4);
+                break;
+            default:
+                *at++ = c;
+            }
+        }
+        return at;
+    }
+
+    std::string m_buffer;
+    std::size_t m_used = 0;
+};
+
+/// Hands `xml` to `out` in large pieces.
+void WritePieces(std::ostream& out, const XmlText& xml)
+{
+    constexpr std::size_t kPiece = 1 << 20;
+    for (std::size_t at = 0; at < xml.Size(); at += kPiece)
+        out.write(xml.Data() + at, static_cast<std::streamsize>(std::min(kPiece, xml.Size() - at)));
+}
+
+// ---- The check -----------------------------------------------------------------------------
+
+/// Walks the tree under `head` in the writer's order and returns the first reason it cannot be
+/// written: a loop in the links, a node reached twice, or an element that would not be
+/// well-formed. Empty when the whole tree can be written; `xml`, when given, then holds its
+/// elements, the head's at `depth`.
+std::string WalkTree(const NodeGraph& graph, const Node& head, XmlText* xml, std::size_t depth)
 {
     enum class Mark : unsigned char
     {
@@ -233,7 +376,7 @@ std::string TreeProblem(const NodeGraph& graph, const Node& head)
     };
     std::vector<Frame> path;
 
-    // Returns the refusal for `node`, or marks it and, for a composite, descends into it.
+    // Returns the refusal for `node`, or marks it, writes it and, for a composite, descends.
     const auto enter = [&](const Node& node) -> std::string
     {
         const auto found = marks.find(&node);
@@ -246,10 +389,16 @@ std::string TreeProblem(const NodeGraph& graph, const Node& head)
         if (!problem.empty())
             return problem;
         if (node.IsFunction())
+        {
             marks.emplace(&node, Mark::Done);
+            if (xml != nullptr)
+                xml->Leaf(node, depth + path.size());
+        }
         else
         {
             marks.emplace(&node, Mark::OnPath);
+            if (xml != nullptr)
+                xml->Open(node, depth + path.size());
             path.push_back({&node, 0});
         }
         return {};
@@ -261,8 +410,11 @@ std::string TreeProblem(const NodeGraph& graph, const Node& head)
         Frame& top = path.back();
         if (top.next == top.node->Children.size())
         {
-            marks[top.node] = Mark::Done;
+            const Node& done = *top.node;
+            marks[&done] = Mark::Done;
             path.pop_back();
+            if (xml != nullptr)
+                xml->Close(done, depth + path.size());
             continue;
         }
         const Node* child = top.node->Children[top.next++];
@@ -272,101 +424,9 @@ std::string TreeProblem(const NodeGraph& graph, const Node& head)
     return problem;
 }
 
-// ---- Writing -------------------------------------------------------------------------------
-
-/// Collects output in memory and hands it to the stream in large pieces, which is much cheaper
-/// than many small stream insertions.
-class XmlOut
-{
-public:
-    explicit XmlOut(std::ostream& out) : m_out(out) { m_buffer.reserve(kChunk + 4096); }
-    ~XmlOut() { Flush(); }
-    XmlOut(const XmlOut&) = delete;
-    XmlOut& operator=(const XmlOut&) = delete;
-
-    void Open(const Node& node, std::size_t depth)
-    {
-        Indent(depth);
-        AppendTag(node, false);
-        m_buffer += '\n';
-        MaybeFlush();
-    }
-
-    void Close(const Node& node, std::size_t depth)
-    {
-        Indent(depth);
-        AppendTag(node, true);
-        m_buffer += '\n';
-        MaybeFlush();
-    }
-
-    void Leaf(const Node& node, std::size_t depth)
-    {
-        Indent(depth);
-        AppendTag(node, false);
-        AppendEscaped(node.NodeText);
-        AppendTag(node, true);
-        m_buffer += '\n';
-        MaybeFlush();
-    }
-
-private:
-    static constexpr std::size_t kChunk = 64 * 1024;
-
-    void Indent(std::size_t depth) { m_buffer.append(depth, '\t'); }
-
-    void AppendTag(const Node& node, bool closing)
-    {
-        m_buffer += closing ? "</" : "<";
-        m_buffer += node.NodeType;
-        m_buffer += '>';
-    }
-
-    void AppendEscaped(const std::string& text)
-    {
-        std::size_t start = 0;
-        for (std::size_t at = 0; at < text.size(); ++at)
-        {
-            const char* entity = nullptr;
-            switch (text[at])
-            {
-            case '&':
-                entity = "&amp;";
-                break;
-            case '<':
-                entity = "&lt;";
-                break;
-            case '>':
-                entity = "&gt;";
-                break;
-            default:
-                continue;
-            }
-            m_buffer.append(text, start, at - start);
-            m_buffer += entity;
-            start = at + 1;
-        }
-        m_buffer.append(text, start, std::string::npos);
-    }
-
-    void MaybeFlush()
-    {
-        if (m_buffer.size() >= kChunk)
-            Flush();
-    }
-
-    void Flush()
-    {
-        m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
-        m_buffer.clear();
-    }
-
-    std::ostream& m_out;
-    std::string m_buffer;
-};
-} // namespace
-
-ExportCheck CheckExportable(const NodeGraph& graph)
+/// The head the export starts from, or nullptr when no live node is the head or some live
+/// node is drawn as unlinked.
+const Node* LinkedHead(const NodeGraph& graph)
 {
     const Node* head = nullptr;
     bool linked = true;
@@ -382,17 +442,32 @@ ExportCheck CheckExportable(const NodeGraph& graph)
         if (!node.IsFunction() && !HasLiveChild(node))
             linked = false;
     }
+    return linked ? head : nullptr;
+}
+
+/// The whole check; when it passes, `xml`, when given, holds the whole document.
+ExportCheck Check(const NodeGraph& graph, XmlText* xml)
+{
     ExportCheck check;
-    if (head == nullptr || !linked)
+    const Node* head = LinkedHead(graph);
+    if (head == nullptr)
     {
         check.error = kExportNotLinkedMessage;
         return check;
     }
-    check.error = TreeProblem(graph, *head);
-    if (check.error.empty())
-        check.head = head;
+    if (xml != nullptr)
+        xml->Append("<Root>\n", 7);
+    check.error = WalkTree(graph, *head, xml, 1);
+    if (!check.error.empty())
+        return check;
+    if (xml != nullptr)
+        xml->Append("</Root>\n", 8);
+    check.head = head;
     return check;
 }
+} // namespace
+
+ExportCheck CheckExportable(const NodeGraph& graph) { return Check(graph, nullptr); }
 
 void WriteTreeXml(std::ostream& out, const NodeGraph& graph, const Node& head)
 {
@@ -403,10 +478,11 @@ void WriteTreeXml(std::ostream& out, const NodeGraph& graph, const Node& head)
 
 void NodeGraph::WriteXmlElement(std::ostream& out, const Node& node, unsigned depth) const
 {
-    XmlOut xml(out);
+    XmlText xml;
     if (node.IsFunction())
     {
         xml.Leaf(node, depth);
+        WritePieces(out, xml);
         return;
     }
     struct Frame
@@ -438,6 +514,7 @@ void NodeGraph::WriteXmlElement(std::ostream& out, const Node& node, unsigned de
             stack.push_back({child, 0});
         }
     }
+    WritePieces(out, xml);
 }
 
 ExportResult ExportTreeXml(const std::string& path) { return ExportTreeXml(path, gNodeGraph); }
@@ -445,7 +522,9 @@ ExportResult ExportTreeXml(const std::string& path) { return ExportTreeXml(path,
 ExportResult ExportTreeXml(const std::string& path, const NodeGraph& graph)
 {
     ExportResult result;
-    const ExportCheck check = CheckExportable(graph);
+    // Checked and written in one walk, into memory, so a refused graph touches no file.
+    XmlText xml;
+    const ExportCheck check = Check(graph, &xml);
     if (check.head == nullptr)
     {
         result.refused = true;
@@ -458,7 +537,7 @@ ExportResult ExportTreeXml(const std::string& path, const NodeGraph& graph)
         result.error = file.Error();
         return result;
     }
-    WriteTreeXml(file.Stream(), graph, *check.head);
+    WritePieces(file.Stream(), xml);
     if (!file.Commit())
     {
         result.error = file.Error();
