@@ -24,6 +24,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -172,19 +173,19 @@ void PutNode(JsonOut& json, const Node& node, bool first, unsigned linkOrder)
 
 void SaveProjectJson(std::ostream& out, const NodeGraph& graph)
 {
-    const std::uint32_t linkOrders = graph.StampLinkOrders();
+    const std::vector<std::uint32_t> linkOrders = graph.LinkOrders();
     JsonOut json(out);
     char* at = json.Reserve(kNodeFixedBound);
     at = Put(at, "{\n\t\"TagCount\" : ");
     at = PutNumber(at, graph.TagCount);
     json.Commit(Put(at, ",\n\t\"Nodes\" :\n\t[\n"));
     bool first = true;
-    for (const auto& owned : graph.Nodes)
+    for (size_t i = 0; i < graph.Nodes.size(); ++i)
     {
-        const Node& node = *owned;
+        const Node& node = *graph.Nodes[i];
         if (node.IsDeleted)
             continue;
-        PutNode(json, node, first, node.StampedLinkOrder(linkOrders));
+        PutNode(json, node, first, linkOrders[i]);
         first = false;
     }
     json.Commit(Put(json.Reserve(kNodeFixedBound), "\t]\n}\n"));
