@@ -12,12 +12,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <unordered_map>
 #include <vector>
 
 namespace
 {
+/// Asks for every cache line of `node` ahead of use. Nodes lie apart in the heap, so a walk
+/// that waits for each one in turn spends most of its time waiting for memory.
+void Prefetch(const Node* node)
+{
+    const char* first = reinterpret_cast<const char*>(node);
+    for (std::size_t offset = 0; offset < sizeof(Node); offset += 64)
+        __builtin_prefetch(first + offset);
+    __builtin_prefetch(first + sizeof(Node) - 1);
+}
+
+/// How many nodes ahead the passes ask for memory.
+constexpr std::size_t kPrefetchAhead = 8;
+
 bool HasLiveChild(const Node& node)
 {
     for (const Node* child : node.Children)
@@ -287,18 +301,32 @@ public:
         Commit(at);
     }
 
-    const char* Data() const { return m_buffer.data(); }
+    const char* Data() const { return m_buffer.get(); }
     std::size_t Size() const { return m_used; }
+
+    /// Room for `bytes` in all, so that a document of about that size is never copied.
+    void Expect(std::size_t bytes) { Grow(bytes); }
 
 private:
     char* Reserve(std::size_t bound)
     {
-        if (m_used + bound > m_buffer.size())
-            m_buffer.resize(std::max(m_used + bound, 2 * m_buffer.size()));
-        return &m_buffer[m_used];
+        if (m_used + bound > m_capacity)
+            Grow(std::max(m_used + bound, 2 * m_capacity));
+        return m_buffer.get() + m_used;
     }
 
-    void Commit(const char* end) { m_used = static_cast<std::size_t>(end - m_buffer.data()); }
+    void Grow(std::size_t capacity)
+    {
+        if (capacity <= m_capacity)
+            return;
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        if (m_used > 0)
+            std::memcpy(grown.get(), m_buffer.get(), m_used);
+        m_buffer = std::move(grown);
+        m_capacity = capacity;
+    }
+
+    void Commit(const char* end) { m_used = static_cast<std::size_t>(end - m_buffer.get()); }
 
     static char* Put(char* at, const char* text, std::size_t length)
     {
@@ -342,7 +370,8 @@ private:
         return at;
     }
 
-    std::string m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity = 0;
     std::size_t m_used = 0;
 };
 
@@ -356,19 +385,42 @@ void WritePieces(std::ostream& out, const XmlText& xml)
 
 // ---- The check -----------------------------------------------------------------------------
 
+enum class Mark : unsigned char
+{
+    None,
+    OnPath,
+    Done
+};
+
+/// A mark for every node of a graph, found by the node's place in the graph. A node that is
+/// not where its Slot says (one linked in from another graph) is looked up by address.
+class NodeMarks
+{
+public:
+    explicit NodeMarks(const NodeGraph& graph) : m_nodes(graph.Nodes), m_marks(graph.Nodes.size())
+    {
+    }
+
+    Mark& Of(const Node& node)
+    {
+        if (node.Slot < m_nodes.size() && m_nodes[node.Slot].get() == &node)
+            return m_marks[node.Slot];
+        return m_strangers[&node];
+    }
+
+private:
+    const std::vector<std::unique_ptr<Node>>& m_nodes;
+    std::vector<Mark> m_marks;
+    std::unordered_map<const Node*, Mark> m_strangers;
+};
+
 /// Walks the tree under `head` in the writer's order and returns the first reason it cannot be
 /// written: a loop in the links, a node reached twice, or an element that would not be
 /// well-formed. Empty when the whole tree can be written; `xml`, when given, then holds its
 /// elements, the head's at `depth`.
 std::string WalkTree(const NodeGraph& graph, const Node& head, XmlText* xml, std::size_t depth)
 {
-    enum class Mark : unsigned char
-    {
-        OnPath,
-        Done
-    };
-    std::unordered_map<const Node*, Mark> marks;
-    marks.reserve(graph.Nodes.size());
+    NodeMarks marks(graph);
     struct Frame
     {
         const Node* node;
@@ -379,27 +431,29 @@ std::string WalkTree(const NodeGraph& graph, const Node& head, XmlText* xml, std
     // Returns the refusal for `node`, or marks it, writes it and, for a composite, descends.
     const auto enter = [&](const Node& node) -> std::string
     {
-        const auto found = marks.find(&node);
-        if (found != marks.end())
+        Mark& mark = marks.Of(node);
+        if (mark != Mark::None)
             return kCannotExport + Describe(node) +
-                   (found->second == Mark::OnPath
-                        ? " is linked below itself, so its links form a loop."
-                        : " is linked in more than one place in the tree.");
+                   (mark == Mark::OnPath ? " is linked below itself, so its links form a loop."
+                                         : " is linked in more than one place in the tree.");
         std::string problem = ElementProblem(node);
         if (!problem.empty())
             return problem;
         if (node.IsFunction())
         {
-            marks.emplace(&node, Mark::Done);
+            mark = Mark::Done;
             if (xml != nullptr)
                 xml->Leaf(node, depth + path.size());
         }
         else
         {
-            marks.emplace(&node, Mark::OnPath);
+            mark = Mark::OnPath;
             if (xml != nullptr)
                 xml->Open(node, depth + path.size());
             path.push_back({&node, 0});
+            const auto& children = node.Children;
+            for (std::size_t i = 0; i < kPrefetchAhead && i < children.size(); ++i)
+                Prefetch(children[i]);
         }
         return {};
     };
@@ -411,13 +465,16 @@ std::string WalkTree(const NodeGraph& graph, const Node& head, XmlText* xml, std
         if (top.next == top.node->Children.size())
         {
             const Node& done = *top.node;
-            marks[&done] = Mark::Done;
+            marks.Of(done) = Mark::Done;
             path.pop_back();
             if (xml != nullptr)
                 xml->Close(done, depth + path.size());
             continue;
         }
-        const Node* child = top.node->Children[top.next++];
+        const auto& children = top.node->Children;
+        if (top.next + kPrefetchAhead < children.size())
+            Prefetch(children[top.next + kPrefetchAhead]);
+        const Node* child = children[top.next++];
         if (!child->IsDeleted)
             problem = enter(*child);
     }
@@ -430,9 +487,13 @@ const Node* LinkedHead(const NodeGraph& graph)
 {
     const Node* head = nullptr;
     bool linked = true;
-    for (const auto& owned : graph.Nodes)
+    const auto& nodes = graph.Nodes;
+    for (std::size_t i = 0; i < nodes.size(); ++i)
     {
-        const Node& node = *owned;
+        // A branch's first child is read below, wherever in the heap it lies.
+        if (i + kPrefetchAhead < nodes.size() && !nodes[i + kPrefetchAhead]->Children.empty())
+            __builtin_prefetch(&nodes[i + kPrefetchAhead]->Children.front()->IsDeleted);
+        const Node& node = *nodes[i];
         if (node.IsDeleted)
             continue;
         if (node.IsHead)
@@ -456,7 +517,12 @@ ExportCheck Check(const NodeGraph& graph, XmlText* xml)
         return check;
     }
     if (xml != nullptr)
+    {
+        // About what a bushy tree of short labels takes; deep trees grow it as they go.
+        constexpr std::size_t kExpectedBytesPerNode = 32;
+        xml->Expect(graph.Nodes.size() * kExpectedBytesPerNode + 64);
         xml->Append("<Root>\n", 7);
+    }
     check.error = WalkTree(graph, *head, xml, 1);
     if (!check.error.empty())
         return check;
