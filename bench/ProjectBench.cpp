@@ -158,7 +158,8 @@ void BM_LoadBushy(benchmark::State& state)
     }
 }
 
-void BM_ParseInsitu(benchmark::State& state)
+/// RapidJSON's in-situ parse into its document tree; `Flags` beside the in-situ one.
+template <unsigned Flags> void BM_ParseInsitu(benchmark::State& state)
 {
     std::string text;
     for (auto _ : state)
@@ -167,7 +168,7 @@ void BM_ParseInsitu(benchmark::State& state)
         text = BushyText();
         state.ResumeTiming();
         rapidjson::Document document;
-        document.ParseInsitu(&text[0]);
+        document.ParseInsitu<Flags>(&text[0]);
         if (document.HasParseError())
             state.SkipWithError("the text does not parse");
         benchmark::DoNotOptimize(document.MemberCount());
@@ -251,7 +252,13 @@ BENCHMARK_CAPTURE(BM_Load, deep, Shape::Deep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteAndSyncProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBushy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseInsitu)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ParseInsitu, rapidjson::kParseDefaultFlags)
+    ->Name("BM_ParseInsitu")
+    ->Unit(benchmark::kMillisecond);
+// The parse that does not recurse, which the reader needs for deeply nested files.
+BENCHMARK_TEMPLATE(BM_ParseInsitu, rapidjson::kParseIterativeFlag)
+    ->Name("BM_ParseInsituIterative")
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -266,6 +273,14 @@ int main(int argc, char** argv)
                            "BM_WriteAndSyncProject", 2.0},
                           {"load / RapidJSON's in-situ parse of the same text", "BM_LoadBushy",
                            "BM_ParseInsitu", 1.5}});
+    // Not a goal: the parse that does not recurse, as the reader's must not, for comparison.
+    const double iterative = medians.Median("BM_ParseInsituIterative");
+    const double recursive = medians.Median("BM_ParseInsitu");
+    const double load = medians.Median("BM_LoadBushy");
+    if (iterative > 0 && recursive > 0 && load > 0)
+        std::printf("    (the same parse without recursion / with it: %.2f; load / parse "
+                    "without recursion: %.2f)\n",
+                    iterative / recursive, load / iterative);
     PrintMemoryRatios();
     return 0;
 }
