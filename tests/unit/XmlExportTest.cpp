@@ -370,6 +370,19 @@ TEST_F(XmlExportTest, LoopsAndNodesReachedTwiceAreRefused)
          },
          "The tree cannot be exported: the \"Selector\" node labelled \"Shared\" is linked in "
          "more than one place in the tree."},
+        {"node of another graph listed twice",
+         [](XmlExportTest& t)
+         {
+             static NodeGraph other;
+             Node* stranger = other.CreateNode("Action");
+             stranger->NodeText = "Far";
+             Node* head = t.Head("Selector");
+             head->AddChild(stranger);
+             t.Child(head, "Action");
+             head->AddChild(stranger);
+         },
+         "The tree cannot be exported: the \"Action\" node labelled \"Far\" is linked in more "
+         "than one place in the tree."},
     };
     for (const Case& c : cases)
     {
@@ -378,6 +391,19 @@ TEST_F(XmlExportTest, LoopsAndNodesReachedTwiceAreRefused)
         c.build(*this);
         ExpectRefusedLeavingFilesAlone(graph, c.error);
     }
+}
+
+TEST_F(XmlExportTest, NodesOfAnotherGraphAreWalkedLikeTheirOwn)
+{
+    // The stranger stands first in its own graph, as the head does in this one: the two must
+    // not share a mark.
+    NodeGraph other;
+    Node* stranger = other.CreateNode("Sequence");
+    Node* head = Head("Selector");
+    head->AddChild(stranger);
+    Child(stranger, "Action", "Far");
+    EXPECT_EQ(Exported(), "<Root>\n\t<Selector>\n\t\t<Sequence>\n\t\t\t<Action>Far</Action>\n"
+                          "\t\t</Sequence>\n\t</Selector>\n</Root>\n");
 }
 
 TEST_F(XmlExportTest, TypesThatAreNotElementNamesAreRefused)
