@@ -123,6 +123,11 @@ TEST_F(XmlExportTest, LoneActionHeadWithEscapedLabel)
         {"\"quoted\" 'single'", "\"quoted\" 'single'"},
         {"tab\tnew\nline\rreturn", "tab\tnew\nline\rreturn"},
         {"caf\xC3\xA9 \xF0\x9F\x98\x80 \x7F", "caf\xC3\xA9 \xF0\x9F\x98\x80 \x7F"},
+        // Reserved characters at each end of eight-byte runs, and runs of plain text between.
+        {"1234567&", "1234567&amp;"},
+        {"12345678<", "12345678&lt;"},
+        {">12345678abcdefgh>", "&gt;12345678abcdefgh&gt;"},
+        {"1234567890abcdef&", "1234567890abcdef&amp;"},
     };
     for (const Case& c : cases)
     {
@@ -471,6 +476,13 @@ TEST_F(XmlExportTest, LabelsThatXmlCannotHoldAreRefused)
                    "an XML file cannot hold."},
         {"\x1F", "\"\\x1F\" of an \"Action\" node holds the control character 0x1F, which an "
                  "XML file cannot hold."},
+        // Faults behind runs of plain text, at and past the eighth byte.
+        {"12345678\x1F", "\"12345678\\x1F\" of an \"Action\" node holds the control character "
+                         "0x1F, which an XML file cannot hold."},
+        {"1234567\x01", "\"1234567\\x01\" of an \"Action\" node holds the control character "
+                        "0x01, which an XML file cannot hold."},
+        {"abcdefghijklmnop\xE9", "\"abcdefghijklmnop\\xE9\" of an \"Action\" node is not valid "
+                                 "UTF-8 text (the byte 0xE9 cannot stand there)."},
         {"vt\x0B", "\"vt\\x0B\" of an \"Action\" node holds the control character 0x0B, which "
                    "an XML file cannot hold."},
         {"esc\x1B[0m", "\"esc\\x1B[0m\" of an \"Action\" node holds the control character 0x1B, "
