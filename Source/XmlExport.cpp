@@ -283,6 +283,28 @@ std::string BadLabelMessage(const Node& node, const std::string& problem)
            Quoted(node.NodeType) + " node " + problem + ".";
 }
 
+/// True for the common element that plainly can be written: a label of printable ASCII, or a
+/// type of ASCII name characters. False says nothing; ElementProblem decides.
+bool IsPlainElement(const Node& node)
+{
+    if (node.IsFunction())
+    {
+        const std::string& text = node.NodeText;
+        std::size_t at = 0;
+        for (; at + 8 <= text.size(); at += 8)
+            if (!AllPrintableAscii(Word(text, at)))
+                return false;
+        for (; at < text.size(); ++at)
+        {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            if (byte < 0x20 || byte >= 0x80)
+                return false;
+        }
+        return true;
+    }
+    return IsValidElementName(node.NodeType);
+}
+
 /// Empty when `node` can be written as an element; otherwise the refusal message.
 std::string ElementProblem(const Node& node)
 {
@@ -481,9 +503,12 @@ std::string WalkTree(const NodeGraph& graph, const Node& head, XmlText* xml, std
             return kCannotExport + Describe(node) +
                    (mark == Mark::OnPath ? " is linked below itself, so its links form a loop."
                                          : " is linked in more than one place in the tree.");
-        std::string problem = ElementProblem(node);
-        if (!problem.empty())
-            return problem;
+        if (!IsPlainElement(node))
+        {
+            std::string problem = ElementProblem(node);
+            if (!problem.empty())
+                return problem;
+        }
         if (node.IsFunction())
         {
             mark = Mark::Done;
