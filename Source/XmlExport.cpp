@@ -1,6 +1,7 @@
 // The XML export: a check that the graph is a tree that can be written as well-formed XML,
-// and a writer for it. Both walk the tree with their own stack, never by recursion, so the
-// depth of a tree is limited by memory and not by the thread's stack.
+// and a writer for it. The export itself checks and writes in one walk, into memory, and
+// creates the file only once the walk found nothing. Walks keep their own stack, never
+// recursing, so the depth of a tree is limited by memory and not by the thread's stack.
 #include "XmlExport.h"
 
 #include "AtomicFile.h"
@@ -41,8 +42,8 @@ bool HasLiveChild(const Node& node)
 }
 
 // ---- Eight bytes at a time -----------------------------------------------------------------
-// Labels are mostly plain text; testing a word at once instead of each byte halves the cost of
-// the whole export.
+// Labels are mostly plain text; testing a word at once instead of each byte takes about a third
+// off the check of a tree.
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
