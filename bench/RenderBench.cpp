@@ -3,7 +3,6 @@
 //   xvfb-run -a -s '-screen 0 1600x1200x24' build/bench/RenderBench
 #include "Node.h"
 #include "SpriteSheetPanel.h"
-#include "TextExtentCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,7 +102,7 @@ void BM_Render(benchmark::State& state)
         if (cold)
         {
             state.PauseTiming();
-            TextExtentCache::Instance().Clear();
+            gCanvas->GetRenderState().Extents().Clear();
             state.ResumeTiming();
         }
         RenderOnce(bitmap);
