@@ -4,8 +4,10 @@
 #ifndef KESTREL_SPRITESHEETPANEL_H
 #define KESTREL_SPRITESHEETPANEL_H
 
+#include "CoveredNodes.h"
 #include "Node.h"
 #include "RenderState.h"
+#include "RepeatedLinks.h"
 
 #include <wx/brush.h>
 #include <wx/panel.h>
@@ -71,9 +73,22 @@ private:
     void OnEraseBackground(wxEraseEvent& event);
 
     void DrawGrid(wxDC& dc);
+    void DrawNodes(wxDC& dc);
+    void DrawLinks(wxDC& dc);
     void DrawBand(wxDC& dc);
 
     RenderState m_render;
+    // Scratch of one repaint, kept so that large graphs do not allocate on every paint.
+    struct ShownNode
+    {
+        Node* node;
+        unsigned linkOrder;
+        NodeTextExtents texts;
+    };
+    std::vector<ShownNode> m_shownNodes;     ///< the nodes that may reach the view, in order
+    std::vector<NodeFootprint> m_footprints; ///< their shapes on screen, while culling
+    std::vector<LinkEnds> m_shownLinks;      ///< the links that may reach the view, in order
+    std::vector<const Node*> m_linkParents;  ///< the parent of each of them
     // Made on first use and kept.
     wxPen m_bandPen;
     wxBrush m_bandBrush;
