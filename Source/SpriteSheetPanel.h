@@ -41,6 +41,14 @@ public:
     /// The caches and per-repaint state of the drawing.
     RenderState& GetRenderState() { return m_render; }
 
+    /// How many nodes and links the last repaint drew.
+    struct PaintCounts
+    {
+        size_t nodes = 0;
+        size_t links = 0;
+    };
+    const PaintCounts& LastPaint() const { return m_lastPaint; }
+
     // Interaction state. Plain members: the side panels read m_currentNode and m_panOffset,
     // and tests inspect the rest.
     wxPoint m_pressPos{0, 0};   ///< client position of the last left or middle press
@@ -89,6 +97,7 @@ private:
     std::vector<NodeFootprint> m_footprints; ///< their shapes on screen, while culling
     std::vector<LinkEnds> m_shownLinks;      ///< the links that may reach the view, in order
     std::vector<const Node*> m_linkParents;  ///< the parent of each of them
+    PaintCounts m_lastPaint;
     // Made on first use and kept.
     wxPen m_bandPen;
     wxBrush m_bandBrush;

@@ -83,10 +83,12 @@ void SpriteSheetPanel::DrawNodes(wxDC& dc)
     }
     const std::vector<bool> covered =
         visible != nullptr ? FindCoveredNodes(m_footprints, *visible) : std::vector<bool>();
+    m_lastPaint.nodes = 0;
     for (size_t i = 0; i < m_shownNodes.size(); ++i)
     {
         if (!covered.empty() && covered[i])
             continue;
+        ++m_lastPaint.nodes;
         const ShownNode& shown = m_shownNodes[i];
         shown.node->DrawAsSized(dc, m_panOffset, m_render.Font(), shown.linkOrder, shown.texts);
     }
@@ -114,10 +116,12 @@ void SpriteSheetPanel::DrawLinks(wxDC& dc)
     }
     const std::vector<bool> repeated =
         visible != nullptr ? FindRepeatedLinks(m_shownLinks) : std::vector<bool>();
+    m_lastPaint.links = 0;
     for (size_t i = 0; i < m_shownLinks.size(); ++i)
     {
         if (!repeated.empty() && repeated[i])
             continue;
+        ++m_lastPaint.links;
         m_linkParents[i]->DrawLink(dc, m_shownLinks[i].start, m_shownLinks[i].end);
     }
 }
