@@ -173,14 +173,16 @@ FootprintKey KeyOf(const NodeFootprint& node)
     return key;
 }
 
+// The body and the text widths set every other rectangle of a real node; equality still
+// compares them all.
 struct FootprintKeyHash
 {
     size_t operator()(const FootprintKey& key) const
     {
-        std::uint64_t h = 1469598103934665603ull;
-        for (const int v : key)
-            h = (h ^ static_cast<std::uint32_t>(v)) * 1099511628211ull;
-        return static_cast<size_t>(h ^ (h >> 29));
+        std::uint64_t h = 0;
+        for (const size_t i : {0, 1, 2, 3, 14, 18, 24})
+            h = (h + static_cast<std::uint32_t>(key[i])) * 0x9e3779b97f4a7c15ull;
+        return static_cast<size_t>(h ^ (h >> 32));
     }
 };
 } // namespace

@@ -26,12 +26,41 @@ bool DcArea(wxDC& dc, wxRect& area)
 
 void RenderState::BeginPaint(wxDC& dc, const NodeGraph& graph, bool cull)
 {
-    graph.LinkOrders(m_linkOrders);
+    ListLinks(graph);
     if (m_measured.size() < graph.Nodes.size())
         m_measured.resize(graph.Nodes.size());
     m_culling = cull && DcArea(dc, m_visible);
     m_font = graph.NodeFont;
     m_extents.Prepare(dc, m_font);
+}
+
+void RenderState::ListLinks(const NodeGraph& graph)
+{
+    // One walk over the child lists gives both the links to draw and the link orders, so that
+    // a repaint visits each child node once. A listing counts for the link order when it is
+    // under the child's own Parent (deleted parents included); backwards, so that a child
+    // listed twice keeps its first position, as Node::LinkOrder reports.
+    m_links.clear();
+    m_linkOrders.assign(graph.Nodes.size(), 0);
+    m_counted.clear();
+    for (size_t p = 0; p < graph.Nodes.size(); ++p)
+    {
+        const Node* parent = graph.Nodes[p].get();
+        const auto& children = parent->Children;
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            const Node* child = children[i];
+            const bool own =
+                child->Slot < graph.Nodes.size() && graph.Nodes[child->Slot].get() == child;
+            const std::uint32_t index = own ? child->Slot : kNotInGraph;
+            if (own && child->Parent == parent)
+                m_counted.push_back({index, static_cast<std::uint32_t>(i)});
+            if (!parent->IsDeleted)
+                m_links.push_back({parent, child, static_cast<std::uint32_t>(p), index});
+        }
+    }
+    for (size_t i = m_counted.size(); i-- > 0;)
+        m_linkOrders[m_counted[i].first] = m_counted[i].second;
 }
 
 unsigned RenderState::LinkOrderOf(const Node& node) const

@@ -11,6 +11,7 @@
 #include <wx/gdicmn.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class wxDC;
@@ -35,8 +36,21 @@ public:
     /// The area worth drawing in client coordinates; nullptr: draw everything.
     const wxRect* Visible() const { return m_culling ? &m_visible : nullptr; }
     const wxFont& Font() const { return m_font; }
-    /// The link order of a node of the graph being painted, as NodeGraph::LinkOrders found it.
+    /// The link order of a node of the graph being painted, as NodeGraph::LinkOrders finds it.
     unsigned LinkOrderOf(const Node& node) const;
+
+    /// One listing of a child in a live parent's Children, in drawing order.
+    struct Listing
+    {
+        const Node* parent;
+        const Node* child;
+        std::uint32_t parentIndex; ///< the parent's position in Nodes
+        std::uint32_t childIndex;  ///< the child's position in Nodes; kNotInGraph if none
+    };
+    static constexpr std::uint32_t kNotInGraph = 0xffffffffu;
+    /// Every link of the graph being painted, in drawing order: live parents in Nodes order,
+    /// each with its children in link order.
+    const std::vector<Listing>& Links() const { return m_links; }
     /// The extents of the node's title (with `linkOrder`) and label. Taken from what this
     /// node measured in an earlier repaint while its type, label and link order are the same
     /// and the extent cache has kept its entries (same font, locale and DC scale).
@@ -57,11 +71,15 @@ private:
         std::uint32_t linkOrder = 0;
     };
 
+    void ListLinks(const NodeGraph& graph);
+
     TextExtentCache m_extents;
     std::vector<MeasuredNode> m_measured; ///< by Node::Slot
 
     // This repaint's.
     std::vector<std::uint32_t> m_linkOrders; ///< by Node::Slot
+    std::vector<Listing> m_links;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_counted; ///< (child index, order)
     wxFont m_font;
     wxRect m_visible;
     bool m_culling = false;

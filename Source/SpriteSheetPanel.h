@@ -83,6 +83,8 @@ private:
     void DrawGrid(wxDC& dc);
     void DrawNodes(wxDC& dc);
     void DrawLinks(wxDC& dc);
+    /// Puts a node that may reach the view on the list to draw.
+    void Show(Node& node, unsigned linkOrder, const NodeTextExtents& texts);
     void DrawBand(wxDC& dc);
 
     RenderState m_render;
@@ -95,8 +97,13 @@ private:
     };
     std::vector<ShownNode> m_shownNodes;     ///< the nodes that may reach the view, in order
     std::vector<NodeFootprint> m_footprints; ///< their shapes on screen, while culling
-    std::vector<LinkEnds> m_shownLinks;      ///< the links that may reach the view, in order
-    std::vector<const Node*> m_linkParents;  ///< the parent of each of them
+    struct Connectors
+    {
+        wxPoint top, bottom;
+    };
+    std::vector<Connectors> m_connectors;   ///< the centres of every node's connectors, by position
+    std::vector<LinkEnds> m_shownLinks;     ///< the links that may reach the view, in order
+    std::vector<const Node*> m_linkParents; ///< the parent of each of them
     PaintCounts m_lastPaint;
     // Made on first use and kept.
     wxPen m_bandPen;

@@ -54,32 +54,25 @@ void SpriteSheetPanel::Render(wxDC& dc)
 void SpriteSheetPanel::DrawNodes(wxDC& dc)
 {
     const wxRect* visible = m_render.Visible();
+    const auto& nodes = gNodeGraph.Nodes;
     m_shownNodes.clear();
     m_footprints.clear();
-    for (const auto& owned : gNodeGraph.Nodes)
+    m_connectors.resize(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
     {
-        Node* node = owned.get();
-        if (node->IsDeleted)
-            continue;
-        // Every node is sized, seen or not: hit tests and the project file read the size.
-        const unsigned linkOrder = m_render.LinkOrderOf(*node);
-        const NodeTextExtents texts = m_render.MeasureTexts(dc, *node, linkOrder);
-        node->SizeTo(texts);
-        if (visible != nullptr && !node->MayReach(m_panOffset, texts, *visible))
-            continue;
-        m_shownNodes.push_back({node, linkOrder, texts});
-        if (visible == nullptr)
-            continue;
-        NodeFootprint footprint;
-        footprint.body = node->BodyRect(m_panOffset);
-        footprint.ellipse = node->IsFunction();
-        footprint.topConnector = node->TopConnectorRect(m_panOffset);
-        if (!footprint.ellipse)
-            footprint.bottomConnector = node->BottomConnectorRect(m_panOffset);
-        footprint.title = node->TitleRect(m_panOffset, texts);
-        footprint.label = node->LabelRect(m_panOffset, texts);
-        footprint.knownInk = HasKnownInk(node->NodeType) && HasKnownInk(node->NodeText);
-        m_footprints.push_back(footprint);
+        Node* node = nodes[i].get();
+        if (!node->IsDeleted)
+        {
+            // Every node is sized, seen or not: hit tests and the project file read the size.
+            const unsigned linkOrder = m_render.LinkOrderOf(*node);
+            const NodeTextExtents texts = m_render.MeasureTexts(dc, *node, linkOrder);
+            node->SizeTo(texts);
+            if (visible == nullptr || node->MayReach(m_panOffset, texts, *visible))
+                Show(*node, linkOrder, texts);
+        }
+        // Where links start and end, worked out while the node is at hand.
+        m_connectors[i] = {node->TopConnectorCentre(m_panOffset),
+                           node->BottomConnectorCentre(m_panOffset)};
     }
     const std::vector<bool> covered =
         visible != nullptr ? FindCoveredNodes(m_footprints, *visible) : std::vector<bool>();
@@ -94,25 +87,38 @@ void SpriteSheetPanel::DrawNodes(wxDC& dc)
     }
 }
 
+void SpriteSheetPanel::Show(Node& node, unsigned linkOrder, const NodeTextExtents& texts)
+{
+    m_shownNodes.push_back({&node, linkOrder, texts});
+    if (m_render.Visible() == nullptr)
+        return;
+    NodeFootprint footprint;
+    footprint.body = node.BodyRect(m_panOffset);
+    footprint.ellipse = node.IsFunction();
+    footprint.topConnector = node.TopConnectorRect(m_panOffset);
+    if (!footprint.ellipse)
+        footprint.bottomConnector = node.BottomConnectorRect(m_panOffset);
+    footprint.title = node.TitleRect(m_panOffset, texts);
+    footprint.label = node.LabelRect(m_panOffset, texts);
+    footprint.knownInk = HasKnownInk(node.NodeType) && HasKnownInk(node.NodeText);
+    m_footprints.push_back(footprint);
+}
+
 void SpriteSheetPanel::DrawLinks(wxDC& dc)
 {
     const wxRect* visible = m_render.Visible();
     m_shownLinks.clear();
     m_linkParents.clear();
-    for (const auto& owned : gNodeGraph.Nodes)
+    for (const RenderState::Listing& link : m_render.Links())
     {
-        const Node* parent = owned.get();
-        if (parent->IsDeleted || parent->Children.empty())
+        const wxPoint start = m_connectors[link.parentIndex].bottom;
+        const wxPoint end = link.childIndex != RenderState::kNotInGraph
+                                ? m_connectors[link.childIndex].top
+                                : link.child->TopConnectorCentre(m_panOffset);
+        if (visible != nullptr && !LinkReaches(start, end, *visible))
             continue;
-        const wxPoint start = parent->BottomConnectorCentre(m_panOffset);
-        for (const Node* child : parent->Children)
-        {
-            const wxPoint end = child->TopConnectorCentre(m_panOffset);
-            if (visible != nullptr && !LinkReaches(start, end, *visible))
-                continue;
-            m_shownLinks.push_back({start, end});
-            m_linkParents.push_back(parent);
-        }
+        m_shownLinks.push_back({start, end});
+        m_linkParents.push_back(link.parent);
     }
     const std::vector<bool> repeated =
         visible != nullptr ? FindRepeatedLinks(m_shownLinks) : std::vector<bool>();

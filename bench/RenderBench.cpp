@@ -175,7 +175,7 @@ BENCHMARK(BM_DragMotion)->Unit(benchmark::kMillisecond);
 
 // Every node of the 40-node tree one per spot, spots on an 8 x 5 grid inside the view; the
 // piled scene stacks 2,500 copies of that tree on the same spots, so that every link runs
-// between spots and all but the top node of each pile is hidden.
+// between spots and all but the top node of each pile is hidden: both show the same picture.
 constexpr int kSpots = 40;
 
 void BuildPiled(int copies)
@@ -187,7 +187,7 @@ void BuildPiled(int copies)
         {
             const bool leaf = 3 * k + 1 >= kSpots;
             Node* node = gNodeGraph.CreateNode(leaf ? "Action" : "Selector");
-            node->NodeText = labels[(copy + k) % 5];
+            node->NodeText = labels[k % 5];
             node->Position = wxPoint(10 + (k % 8) * 128, 25 + (k / 8) * 115);
             if (k > 0)
                 gNodeGraph.Nodes[copy * kSpots + (k - 1) / 3]->AddChild(node);
@@ -320,7 +320,9 @@ void BM_Scene(benchmark::State& state)
     RenderOnce(bitmap); // the first paint measures the texts
     for (auto _ : state)
         RenderOnce(bitmap);
-    state.SetLabel(SceneName(scene));
+    state.SetLabel(std::string(SceneName(scene)) + " (drew " +
+                   std::to_string(gCanvas->LastPaint().nodes) + " nodes, " +
+                   std::to_string(gCanvas->LastPaint().links) + " links)");
     gCanvas->m_panOffset = wxPoint(0, 0);
 }
 BENCHMARK(BM_Scene)
