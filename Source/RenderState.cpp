@@ -36,31 +36,47 @@ void RenderState::BeginPaint(wxDC& dc, const NodeGraph& graph, bool cull)
 
 void RenderState::ListLinks(const NodeGraph& graph)
 {
-    // One walk over the child lists gives both the links to draw and the link orders, so that
-    // a repaint visits each child node once. A listing counts for the link order when it is
-    // under the child's own Parent (deleted parents included); backwards, so that a child
-    // listed twice keeps its first position, as Node::LinkOrder reports.
+    // One walk over the child lists gives both the link orders and the links to draw, so that
+    // a repaint visits each child node once.
     m_links.clear();
+    m_foreignChildren.clear();
     m_linkOrders.assign(graph.Nodes.size(), 0);
-    m_counted.clear();
+    const auto indexOf = [&graph](const Node* child)
+    {
+        return child->Slot < graph.Nodes.size() && graph.Nodes[child->Slot].get() == child
+                   ? child->Slot
+                   : kNotInGraph;
+    };
     for (size_t p = 0; p < graph.Nodes.size(); ++p)
     {
         const Node* parent = graph.Nodes[p].get();
         const auto& children = parent->Children;
-        for (size_t i = 0; i < children.size(); ++i)
+        // As NodeGraph::LinkOrders: only listings under the child's own Parent count, and
+        // backwards, so that a child listed twice keeps its first position.
+        for (size_t i = children.size(); i-- > 0;)
         {
-            const Node* child = children[i];
-            const bool own =
-                child->Slot < graph.Nodes.size() && graph.Nodes[child->Slot].get() == child;
-            const std::uint32_t index = own ? child->Slot : kNotInGraph;
-            if (own && child->Parent == parent)
-                m_counted.push_back({index, static_cast<std::uint32_t>(i)});
-            if (!parent->IsDeleted)
-                m_links.push_back({parent, child, static_cast<std::uint32_t>(p), index});
+            const std::uint32_t child = indexOf(children[i]);
+            if (child != kNotInGraph && children[i]->Parent == parent)
+                m_linkOrders[child] = static_cast<std::uint32_t>(i);
+        }
+        if (parent->IsDeleted)
+            continue;
+        for (const Node* child : children)
+        {
+            std::uint32_t index = indexOf(child);
+            if (index == kNotInGraph)
+            {
+                index = kForeign | static_cast<std::uint32_t>(m_foreignChildren.size());
+                m_foreignChildren.push_back(child);
+            }
+            m_links.push_back({static_cast<std::uint32_t>(p), index});
         }
     }
-    for (size_t i = m_counted.size(); i-- > 0;)
-        m_linkOrders[m_counted[i].first] = m_counted[i].second;
+}
+
+const Node* RenderState::ForeignChild(std::uint32_t childIndex) const
+{
+    return m_foreignChildren[childIndex & ~kForeign];
 }
 
 unsigned RenderState::LinkOrderOf(const Node& node) const

@@ -11,7 +11,6 @@
 #include <wx/gdicmn.h>
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 class wxDC;
@@ -39,15 +38,15 @@ public:
     /// The link order of a node of the graph being painted, as NodeGraph::LinkOrders finds it.
     unsigned LinkOrderOf(const Node& node) const;
 
-    /// One listing of a child in a live parent's Children, in drawing order.
+    /// One listing of a child in a live parent's Children, by positions in Nodes.
     struct Listing
     {
-        const Node* parent;
-        const Node* child;
-        std::uint32_t parentIndex; ///< the parent's position in Nodes
-        std::uint32_t childIndex;  ///< the child's position in Nodes; kNotInGraph if none
+        std::uint32_t parent;
+        std::uint32_t child; ///< with kForeign set: a node that is not the graph's own
     };
-    static constexpr std::uint32_t kNotInGraph = 0xffffffffu;
+    static constexpr std::uint32_t kForeign = 0x80000000u;
+    /// The node of a Listing::child marked kForeign.
+    const Node* ForeignChild(std::uint32_t child) const;
     /// Every link of the graph being painted, in drawing order: live parents in Nodes order,
     /// each with its children in link order.
     const std::vector<Listing>& Links() const { return m_links; }
@@ -72,6 +71,7 @@ private:
     };
 
     void ListLinks(const NodeGraph& graph);
+    static constexpr std::uint32_t kNotInGraph = 0xffffffffu;
 
     TextExtentCache m_extents;
     std::vector<MeasuredNode> m_measured; ///< by Node::Slot
@@ -79,7 +79,7 @@ private:
     // This repaint's.
     std::vector<std::uint32_t> m_linkOrders; ///< by Node::Slot
     std::vector<Listing> m_links;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_counted; ///< (child index, order)
+    std::vector<const Node*> m_foreignChildren;
     wxFont m_font;
     wxRect m_visible;
     bool m_culling = false;

@@ -109,16 +109,18 @@ void SpriteSheetPanel::DrawLinks(wxDC& dc)
     const wxRect* visible = m_render.Visible();
     m_shownLinks.clear();
     m_linkParents.clear();
+    const auto& nodes = gNodeGraph.Nodes;
     for (const RenderState::Listing& link : m_render.Links())
     {
-        const wxPoint start = m_connectors[link.parentIndex].bottom;
-        const wxPoint end = link.childIndex != RenderState::kNotInGraph
-                                ? m_connectors[link.childIndex].top
-                                : link.child->TopConnectorCentre(m_panOffset);
+        const wxPoint start = m_connectors[link.parent].bottom;
+        const wxPoint end =
+            (link.child & RenderState::kForeign) == 0
+                ? m_connectors[link.child].top
+                : m_render.ForeignChild(link.child)->TopConnectorCentre(m_panOffset);
         if (visible != nullptr && !LinkReaches(start, end, *visible))
             continue;
         m_shownLinks.push_back({start, end});
-        m_linkParents.push_back(link.parent);
+        m_linkParents.push_back(nodes[link.parent].get());
     }
     const std::vector<bool> repeated =
         visible != nullptr ? FindRepeatedLinks(m_shownLinks) : std::vector<bool>();
