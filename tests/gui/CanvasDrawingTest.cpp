@@ -750,8 +750,17 @@ protected:
         Canvas()->m_cullToView = false;
         const wxImage full = RenderImage();
         allDrawn = Canvas()->LastPaint();
+        // Every node, shown or hidden, must get the size that drawing it gives.
+        std::vector<wxPoint> sizes;
+        for (const auto& node : gNodeGraph.Nodes)
+        {
+            sizes.push_back(node->HalfExtent);
+            node->HalfExtent = wxPoint(1, 1);
+        }
         Canvas()->m_cullToView = true;
         const wxImage culled = RenderImage();
+        for (size_t i = 0; i < sizes.size(); ++i)
+            EXPECT_EQ(gNodeGraph.Nodes[i]->HalfExtent, sizes[i]) << "node " << i;
         Comparison result;
         for (int y = 0; y < full.GetHeight(); ++y)
             for (int x = 0; x < full.GetWidth(); ++x)
@@ -771,7 +780,7 @@ protected:
     SpriteSheetPanel::PaintCounts allDrawn;
 };
 
-TEST_F(HiddenObjectsTest, PiledNodesDrawOnlyWhatShowsAndKeepTheirSizes)
+TEST_F(HiddenObjectsTest, PiledNodesDrawOnlyWhatShows)
 {
     // 40 spots, each holding a pile of 12 nodes of varied kinds and sizes, linked as
     // copies of one tree between the spots; some selected, one head.
@@ -798,10 +807,6 @@ TEST_F(HiddenObjectsTest, PiledNodesDrawOnlyWhatShowsAndKeepTheirSizes)
     // Of each pile, no more than one node per size and kind can show.
     EXPECT_LT(Canvas()->LastPaint().nodes, nodes.size() / 3);
     EXPECT_LT(Canvas()->LastPaint().links, allDrawn.links / 2);
-
-    // Every node, shown or hidden, has the size of its texts.
-    for (const Node* node : nodes)
-        ASSERT_EQ(node->HalfExtent, ExpectedSize(node)) << node->NodeType << " " << node->NodeText;
 }
 
 TEST_F(HiddenObjectsTest, FanOfLinksDrawsEachCurveOnce)
