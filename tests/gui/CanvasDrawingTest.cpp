@@ -755,7 +755,8 @@ protected:
         for (const auto& node : gNodeGraph.Nodes)
         {
             sizes.push_back(node->HalfExtent);
-            node->HalfExtent = wxPoint(1, 1);
+            if (!node->IsDeleted)
+                node->HalfExtent = wxPoint(1, 1);
         }
         Canvas()->m_cullToView = true;
         const wxImage culled = RenderImage();
@@ -850,3 +851,37 @@ TEST_F(HiddenObjectsTest, NodesOverlappingWithoutHidingAreAllDrawnExactly)
                         static_cast<size_t>(full.GetWidth()) * full.GetHeight() * 3));
 }
 } // namespace
+
+TEST_F(HiddenObjectsTest, IrregularChildListsAreDrawnAndNumberedAsListed)
+{
+    // A child listed twice, a child listed under a parent that is not its own, a child from
+    // another graph, and the children of a deleted parent.
+    NodeGraph other;
+    Node* a = Make("Selector", 40, 40);
+    Node* b = Make("Selector", 400, 40);
+    Node* twice = Make("Action", 40, 250);
+    Node* elsewhere = Make("Action", 250, 250);
+    Node* second = Make("Action", 460, 250);
+    Node* gone = Make("Selector", 700, 40);
+    Node* orphan = Make("Action", 700, 250);
+    Node* foreign = other.CreateNode("Action");
+    foreign->Position = wxPoint(250, 420);
+    a->AddChild(twice);
+    a->AddChild(elsewhere);
+    a->Children.push_back(twice);
+    a->AddChild(foreign);
+    b->AddChild(second);
+    b->Children.push_back(elsewhere); // listed under b, but its parent is a
+    gone->AddChild(orphan);
+    gone->IsDeleted = true;
+
+    const Comparison c = CompareWithEverythingDrawn();
+    EXPECT_EQ(c.awayFromEdges, 0);
+    // a: 4 listings (one repeated), b: 2; none from the deleted node.
+    EXPECT_EQ(allDrawn.links, 6u);
+    EXPECT_EQ(Canvas()->LastPaint().links, 5u);
+    for (const auto& node : gNodeGraph.Nodes)
+        EXPECT_EQ(Canvas()->GetRenderState().LinkOrderOf(*node), node->LinkOrder())
+            << node->NodeType << " at " << node->Position.x << "," << node->Position.y;
+    a->Children.pop_back(); // the foreign child goes with its graph
+}
