@@ -74,8 +74,12 @@ void SpriteSheetPanel::DrawNodes(wxDC& dc)
         m_connectors[i] = {node->TopConnectorCentre(m_panOffset),
                            node->BottomConnectorCentre(m_panOffset)};
     }
-    const std::vector<bool> covered =
-        visible != nullptr ? FindCoveredNodes(m_footprints, *visible) : std::vector<bool>();
+    // What hides what is worked out in pixels, one per unit: not on a scaled or turned DC.
+    const bool onePixelPerUnit =
+        dc.LogicalToDeviceXRel(64) == 64 && dc.LogicalToDeviceYRel(64) == 64;
+    const std::vector<bool> covered = visible != nullptr && onePixelPerUnit
+                                          ? FindCoveredNodes(m_footprints, *visible)
+                                          : std::vector<bool>();
     m_lastPaint.nodes = 0;
     for (size_t i = 0; i < m_shownNodes.size(); ++i)
     {

@@ -885,3 +885,17 @@ TEST_F(HiddenObjectsTest, IrregularChildListsAreDrawnAndNumberedAsListed)
             << node->NodeType << " at " << node->Position.x << "," << node->Position.y;
     a->Children.pop_back(); // the foreign child goes with its graph
 }
+
+TEST_F(HiddenObjectsTest, AScaledDcHidesNothing)
+{
+    // What hides what is worked out one pixel per unit; at another scale edges fall elsewhere.
+    for (int i = 0; i < 3; ++i)
+        Make("Selector", 20, 30, "pile");
+    RenderImage();
+    EXPECT_EQ(Canvas()->LastPaint().nodes, 1u);
+    wxBitmap bitmap(400, 300, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetUserScale(2, 2);
+    Canvas()->Render(dc);
+    EXPECT_EQ(Canvas()->LastPaint().nodes, 3u);
+}
