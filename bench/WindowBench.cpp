@@ -82,12 +82,23 @@ private:
 
 /// Opens `path` through File > Open, confirming both dialogs, and returns the time from the
 /// answer of the file dialog until the window has painted the project and is idle again.
+long PeakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+/// The peak after the load, before the first paint, of the last OpenThroughTheMenu.
+long gPeakBeforePaint = 0;
+
 double OpenThroughTheMenu(MainFrame* frame, const std::string& path)
 {
     Clock::time_point answered;
     wxCommandEvent open(wxEVT_MENU, ID_OPEN);
     wxTEST_DIALOG(frame->ProcessWindowEvent(open), wxExpectModal<wxMessageDialog>(wxYES),
                   AnswerFileDialog(path, &answered));
+    gPeakBeforePaint = PeakKilobytes();
     gSpriteSheetPanel->Update(); // the paint that Open asked for
     PumpEvents();
     return MsSince(answered);
@@ -218,21 +229,14 @@ void DragWide()
                 DragSteps(gNodeGraph.Nodes[0].get(), 9));
 }
 
-long PeakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 void Peak(MainFrame* frame, int count, const std::string& path)
 {
     PumpEvents();
     const long before = PeakKilobytes();
     const double ms = OpenThroughTheMenu(frame, path);
     std::printf("Open and first paint of %d spread nodes: peak %.0f MB for the whole editor "
-                "(%.0f MB before Open; goal: under 800 MB), %.0f ms\n",
-                count, PeakKilobytes() / 1024.0, before / 1024.0, ms);
+                "(%.0f MB before Open, %.0f MB after the load; goal: under 800 MB), %.0f ms\n",
+                count, PeakKilobytes() / 1024.0, before / 1024.0, gPeakBeforePaint / 1024.0, ms);
 }
 
 class BenchApp : public wxApp
