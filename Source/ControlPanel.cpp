@@ -8,12 +8,14 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -143,7 +145,16 @@ void ControlPanel::OnLabelEnter(wxCommandEvent& WXUNUSED(event)) {}
 void ControlPanel::OnUpdateLabel(wxCommandEvent& WXUNUSED(event))
 {
     if (Node* node = LiveCurrentNode())
-        node->NodeText = ToNarrow(m_labelField->GetValue());
+    {
+        std::string label = ToNarrow(m_labelField->GetValue());
+        if (label.size() <= kMaxNodeTextBytes)
+            node->NodeText = std::move(label);
+        else
+            wxMessageBox(wxString::Format("The label is not changed: it has %zu bytes, and a label "
+                                          "may have at most %zu bytes.",
+                                          label.size(), kMaxNodeTextBytes),
+                         "Label too long", wxOK | wxICON_ERROR, this);
+    }
     RefreshCanvas();
 }
 

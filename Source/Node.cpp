@@ -32,15 +32,52 @@ NodeGraph::NodeGraph()
 
 Node* NodeGraph::CreateNode(const std::string& type)
 {
-    Nodes.push_back(std::make_unique<Node>(type));
+    auto owned = std::make_unique<Node>(type);
+    std::uint32_t tag = TagCount;
+    if (m_checkTags)
+    {
+        if (!m_tagsIndexed)
+        {
+            for (const auto& node : Nodes)
+                m_tagsInUse.insert(node->Tag);
+            m_tagsIndexed = true;
+        }
+        // The graph holds fewer than 2^32 nodes, so some tag is always free.
+        while (m_tagsInUse.count(tag) != 0)
+            ++tag;
+        m_tagsInUse.insert(tag);
+    }
+    Nodes.push_back(std::move(owned));
     Node* node = Nodes.back().get();
-    node->Tag = TagCount++;
+    node->Tag = tag;
+    TagCount = tag + 1;
+    // Wrapped: the tags from 0 up may be held by older nodes.
+    if (TagCount == 0)
+        m_checkTags = true;
     return node;
+}
+
+void NodeGraph::TagsChanged()
+{
+    m_tagsInUse.clear();
+    m_tagsIndexed = false;
+    m_checkTags = false;
+    for (const auto& node : Nodes)
+    {
+        if (node->Tag >= TagCount)
+        {
+            m_checkTags = true;
+            break;
+        }
+    }
 }
 
 void NodeGraph::Clear()
 {
     Nodes.clear();
+    m_tagsInUse.clear();
+    m_tagsIndexed = false;
+    m_checkTags = false;
     if (m_clearListener != nullptr)
         m_clearListener->OnNodeGraphCleared();
 }

@@ -7,10 +7,12 @@
 #include <wx/font.h>
 #include <wx/gdicmn.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class wxDC;
@@ -18,6 +20,10 @@ class TextExtentCache;
 
 /// The one type string that makes a function (leaf) node; every other type is a branch node.
 inline constexpr const char* kFunctionNodeType = "Action";
+
+/// The longest NodeType or NodeText, in bytes, that a project file or the properties panel
+/// may bring. A repaint with a node of such texts in view stays well under 50 ms.
+inline constexpr std::size_t kMaxNodeTextBytes = 65536;
 
 struct Node
 {
@@ -129,9 +135,15 @@ public:
     std::uint32_t TagCount = 0;               ///< the tag the next created node receives
     wxFont NodeFont;
 
+    /// Gives the new node TagCount and moves TagCount on by one, except that once tags at or
+    /// above TagCount may be held (after TagCount wrapped, or see TagsChanged) it skips every
+    /// tag a node of the graph holds.
     Node* CreateNode(const std::string& type);
     /// Frees every node and resets the canvas's interaction state; TagCount stays.
     void Clear();
+    /// To be called after TagCount or node tags were set other than by CreateNode (as the
+    /// project reader does): finds out whether CreateNode must look out for tags in use.
+    void TagsChanged();
     void DeleteSelected();
     /// First node in Nodes order with this tag, deleted or not; nullptr when none.
     Node* FindByTag(std::uint32_t tag) const;
@@ -156,6 +168,11 @@ public:
 
 private:
     NodeGraphClearListener* m_clearListener = nullptr;
+    /// Some node may hold a tag at or above TagCount, so CreateNode consults m_tagsInUse.
+    bool m_checkTags = false;
+    /// Every tag held in the graph while m_checkTags; filled on first use.
+    std::unordered_set<std::uint32_t> m_tagsInUse;
+    bool m_tagsIndexed = false;
     mutable std::uint32_t m_lastOrderStamp = 0;
 };
 

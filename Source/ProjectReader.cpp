@@ -9,7 +9,10 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -115,12 +119,16 @@ std::string ReadNode(const Value& value, NodeRecord& record)
         return "has a \"NodeType\" that is not a string";
     record.type = type.GetString();
     record.typeLength = type.GetStringLength();
+    if (record.typeLength > kMaxNodeTextBytes)
+        return "has a \"NodeType\" longer than " + std::to_string(kMaxNodeTextBytes) + " bytes";
 
     const Value& text = *members[kNodeText];
     if (!text.IsString())
         return "has a \"NodeText\" that is not a string";
     record.text = text.GetString();
     record.textLength = text.GetStringLength();
+    if (record.textLength > kMaxNodeTextBytes)
+        return "has a \"NodeText\" longer than " + std::to_string(kMaxNodeTextBytes) + " bytes";
 
     if (!ReadPoint(*members[kPosition], record.position))
         return "has a \"Position\" that is not an array of two integers from -2147483648 to "
@@ -161,6 +169,32 @@ struct Project
     std::vector<NodeRecord> nodes;
 };
 
+/// The counter as creating the nodes one by one would leave it, when that passes every loaded
+/// tag; else one past the largest tag; else the lowest tag no loaded node holds. So no file is
+/// refused for its tags, and the next new node never takes a loaded node's tag.
+std::uint32_t TagCountAfterLoad(const Project& project, std::uint64_t nextTag)
+{
+    const std::uint64_t counted = std::uint64_t{project.fileTagCount} + project.nodes.size();
+    if (counted <= kMaxTag && counted >= nextTag)
+        return static_cast<std::uint32_t>(counted);
+    if (nextTag <= kMaxTag)
+        return static_cast<std::uint32_t>(nextTag);
+    std::vector<std::uint32_t> tags;
+    tags.reserve(project.nodes.size());
+    for (const NodeRecord& record : project.nodes)
+        tags.push_back(record.tag);
+    std::sort(tags.begin(), tags.end());
+    // A gap comes before the largest tag: a file cannot hold a node for every tag.
+    std::uint32_t lowest = 0;
+    for (const std::uint32_t tag : tags)
+    {
+        if (tag > lowest)
+            break;
+        lowest = tag + 1;
+    }
+    return lowest;
+}
+
 std::string ReadProject(const Value& root, Project& project)
 {
     if (!root.IsObject())
@@ -181,7 +215,7 @@ std::string ReadProject(const Value& root, Project& project)
     const Value& nodes = *members[1];
     // Grown as the nodes pass, not sized up front: a long array of junk is refused at its
     // first element without first allocating records for all of it.
-    std::uint64_t nextTag = 0;
+    std::uint64_t nextTag = 0; // one past the largest tag
     for (rapidjson::SizeType i = 0; i < nodes.Size(); ++i)
     {
         NodeRecord record;
@@ -192,14 +226,7 @@ std::string ReadProject(const Value& root, Project& project)
         nextTag = std::max<std::uint64_t>(nextTag, std::uint64_t{record.tag} + 1);
         project.nodes.push_back(record);
     }
-
-    // Every loaded tag must stay out of reach of the tags handed out later.
-    const std::uint64_t tagCount =
-        std::max(std::uint64_t{project.fileTagCount} + project.nodes.size(), nextTag);
-    if (tagCount > kMaxTag)
-        return "its tags leave no room for new nodes (the next free tag would be " +
-               std::to_string(tagCount) + ", beyond the largest tag 4294967295)";
-    project.tagCount = static_cast<std::uint32_t>(tagCount);
+    project.tagCount = TagCountAfterLoad(project, nextTag);
     return {};
 }
 
@@ -295,6 +322,7 @@ void BuildGraph(const Project& project, NodeGraph& graph)
     graph.Clear();
     graph.Nodes = std::move(built.Nodes);
     graph.TagCount = project.tagCount;
+    graph.TagsChanged();
 }
 
 ProjectLoadResult Refuse(std::string reason)
@@ -303,19 +331,127 @@ ProjectLoadResult Refuse(std::string reason)
     result.error = std::move(reason);
     return result;
 }
-} // namespace
 
-ProjectLoadResult LoadProjectText(std::string& text, NodeGraph& graph)
+/// A project text for in-situ parsing, read from its file only as far as the parser gets, so
+/// that a defect near the start of a large file is found without reading the rest. The parser
+/// takes a zero byte for the end of the text, and a zero byte is never valid JSON anywhere in
+/// a file: the text ends at the first one, and ZeroAt() tells where it stood.
+class ProjectTextStream
 {
-    // The parser takes a zero byte for the end of the text, so text hidden behind one would
-    // otherwise go unchecked. A zero byte is never valid JSON anywhere in a file.
-    const void* zero = std::memchr(text.data(), '\0', text.size());
-    if (zero != nullptr)
-        return Refuse("not valid JSON: the file holds a zero byte (at offset " +
-                      std::to_string(static_cast<const char*>(zero) - text.data()) + ")");
+public:
+    using Ch = char;
+    static constexpr std::size_t kNoZero = static_cast<std::size_t>(-1);
 
+    /// `size` bytes at `buffer`, which has room for a zero byte after them; when `fd` is not
+    /// -1 they are read from it as the parser needs them, otherwise they are all there.
+    ProjectTextStream(char* buffer, std::size_t size, int fd)
+        : m_begin(buffer), m_src(buffer), m_loaded(buffer), m_end(buffer + size), m_fd(fd)
+    {
+        if (fd < 0)
+        {
+            m_loaded = m_end;
+            *m_end = '\0';
+            FindZero(buffer, size);
+        }
+        else
+            *m_loaded = '\0';
+    }
+
+    Ch Peek() const
+    {
+        if (m_src == m_loaded)
+            Load();
+        return *m_src;
+    }
+    Ch Take()
+    {
+        const Ch c = Peek();
+        if (m_src != m_loaded)
+            ++m_src;
+        return c;
+    }
+    std::size_t Tell() const { return static_cast<std::size_t>(m_src - m_begin); }
+    Ch* PutBegin() { return m_dst = m_src; }
+    void Put(Ch c) { *m_dst++ = c; }
+    void Flush() {}
+    std::size_t PutEnd(Ch* begin) { return static_cast<std::size_t>(m_dst - begin); }
+
+    std::size_t ZeroAt() const { return m_zeroAt; }
+    /// errno of a failed read, or 0.
+    int ReadError() const { return m_readError; }
+
+private:
+    static constexpr std::size_t kChunk = std::size_t{1} << 20;
+
+    void FindZero(char* from, std::size_t length) const
+    {
+        if (const void* zero = std::memchr(from, '\0', length))
+        {
+            m_loaded = m_end = static_cast<char*>(const_cast<void*>(zero));
+            m_zeroAt = static_cast<std::size_t>(m_end - m_begin);
+        }
+    }
+
+    void Load() const
+    {
+        while (m_fd >= 0 && m_loaded < m_end)
+        {
+            const ssize_t got = ::read(
+                m_fd, m_loaded, std::min(kChunk, static_cast<std::size_t>(m_end - m_loaded)));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+            {
+                // The file shrank since its size was taken, or cannot be read on.
+                m_readError = got < 0 ? errno : 0;
+                m_end = m_loaded;
+                break;
+            }
+            char* chunk = m_loaded;
+            m_loaded += got;
+            FindZero(chunk, static_cast<std::size_t>(got));
+            break;
+        }
+        *m_loaded = '\0';
+    }
+
+    char* m_begin;
+    char* m_src;
+    char* m_dst = nullptr;
+    mutable char* m_loaded; ///< bytes before it are read; it points at a zero byte
+    mutable char* m_end;
+    int m_fd;
+    mutable std::size_t m_zeroAt = kNoZero;
+    mutable int m_readError = 0;
+};
+
+/// A file refused before its text was looked at.
+ProjectLoadResult NotRead(std::string error)
+{
+    ProjectLoadResult result;
+    result.unreadable = true;
+    result.error = std::move(error);
+    return result;
+}
+
+ProjectLoadResult Unreadable(const std::string& reason)
+{
+    return NotRead("the file cannot be read: " + reason);
+}
+
+ProjectLoadResult LoadProjectStream(ProjectTextStream& stream, NodeGraph& graph)
+{
     rapidjson::Document document;
-    document.ParseInsitu<kParseFlags>(&text[0]);
+    document.ParseStream<kParseFlags | rapidjson::kParseInsituFlag>(stream);
+    if (stream.ReadError() != 0)
+        return Unreadable(std::strerror(stream.ReadError()));
+    // The text ended at a zero byte: a parse that succeeded or failed there would otherwise
+    // hide the bytes behind it.
+    const std::size_t zero = stream.ZeroAt();
+    if (zero != ProjectTextStream::kNoZero &&
+        (!document.HasParseError() || document.GetErrorOffset() >= zero))
+        return Refuse("not valid JSON: the file holds a zero byte (at offset " +
+                      std::to_string(zero) + ")");
     if (document.HasParseError())
     {
         std::string reason = rapidjson::GetParseError_En(document.GetParseError());
@@ -336,31 +472,84 @@ ProjectLoadResult LoadProjectText(std::string& text, NodeGraph& graph)
     return result;
 }
 
+/// What a file that is not a regular file is, for the user.
+const char* KindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "it is a named pipe (FIFO), not a regular file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a regular file";
+    if (S_ISDIR(mode))
+        return std::strerror(EISDIR);
+    return "it is not a regular file";
+}
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+} // namespace
+
+ProjectLoadResult LoadProjectText(std::string& text, NodeGraph& graph)
+{
+    ProjectTextStream stream(&text[0], text.size(), -1);
+    return LoadProjectStream(stream, graph);
+}
+
 ProjectLoadResult LoadProjectFile(const std::string& path, NodeGraph& graph)
 {
-    ProjectLoadResult result;
-    result.unreadable = true;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    // Only a regular file is read. Anything else could block the open (a FIFO without a
+    // writer) or never end (a device): it is refused from its status, before it is opened,
+    // and once more after the non-blocking open in case it was swapped in between.
+    struct stat info
     {
-        result.error = std::string("the file cannot be opened: ") + std::strerror(errno);
-        return result;
-    }
-    std::string text;
-    struct stat info;
-    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        text.reserve(static_cast<std::size_t>(info.st_size));
-    char chunk[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, got);
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    std::fclose(file);
-    if (failed)
+    };
+    if (::stat(path.c_str(), &info) != 0)
+        return NotRead(std::string("the file cannot be opened: ") + std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return Unreadable(KindOf(info.st_mode));
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.Get() < 0)
+        return NotRead(std::string("the file cannot be opened: ") + std::strerror(errno));
+    if (::fstat(file.Get(), &info) != 0)
+        return Unreadable(std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return Unreadable(KindOf(info.st_mode));
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > kMaxProjectFileBytes)
+        return NotRead("the file is too large to load (" + std::to_string(size) +
+                       " bytes; a project file may have at most " +
+                       std::to_string(kMaxProjectFileBytes) + " bytes)");
+    // Not zeroed: the pages are touched only as the parser reaches them.
+    const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(size) + 1]);
+    ProjectTextStream stream(buffer.get(), static_cast<std::size_t>(size), file.Get());
+    return LoadProjectStream(stream, graph);
+}
+
+bool CanOpenProjectFile(const std::string& path)
+{
+    struct stat info
     {
-        result.error = std::string("the file cannot be read: ") + std::strerror(readErrno);
-        return result;
-    }
-    return LoadProjectText(text, graph);
+    };
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    // Not opened at all: LoadProjectFile refuses it and says what it is.
+    if (!S_ISREG(info.st_mode))
+        return true;
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return file.Get() >= 0;
 }

@@ -92,6 +92,10 @@ const GoodFile kGoodFiles[] = {
     // TagCount too small for the tags in the file: raised past the largest tag.
     {"tag_count_small.json", 10, "5[1] 9^0"},
     {"large_tags.json", 3000000004u, "3000000000H[1] 3000000001^0"},
+    // No room above the largest tag: the lowest tag that no node holds.
+    {"tag_at_limit.json", 1, "0H[1] 4294967295^0"},
+    // TagCount plus the nodes passes the largest tag: one past the largest loaded tag.
+    {"tag_count_overflow.json", 2, "0H[1] 1^0"},
     {"int_extremes.json", 4, "0[1] 1^0"},
     {"escapes.json", 2, "0"},
 };
@@ -160,11 +164,6 @@ const BadFile kBadFiles[] = {
     {"index_string.json", NodeFault(1, kIndexFault)},
     {"index_exponent.json", NodeFault(1, kIndexFault)},
 
-    {"tag_at_limit.json", "not a valid project: its tags leave no room for new nodes (the next "
-                          "free tag would be 4294967296, beyond the largest tag 4294967295)"},
-    {"tag_count_overflow.json", "not a valid project: its tags leave no room for new nodes (the "
-                                "next free tag would be 4294967297, beyond the largest tag "
-                                "4294967295)"},
 };
 // clang-format on
 

@@ -69,8 +69,8 @@ std::string CheckLoadedGraph(const NodeGraph& graph)
     {
         const Node& n = *graph.Nodes[i];
         const std::string where = "node " + std::to_string(i) + ": ";
-        if (n.Tag >= graph.TagCount)
-            return where + "tag not below TagCount";
+        if (n.Tag == graph.TagCount)
+            return where + "holds the tag TagCount would hand out";
         if (n.IsDeleted || n.IsSelected)
             return where + "loaded deleted or selected";
         if (n.Parent == nullptr)

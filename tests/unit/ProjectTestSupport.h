@@ -16,7 +16,7 @@ std::string DescribeGraphFully(const NodeGraph& graph);
 std::string DescribeLinks(const NodeGraph& graph);
 
 /// Empty when the graph is sound: no cycles, links agree both ways, ParentTag mirrors
-/// Parent, every tag is below TagCount. Otherwise the first fault found.
+/// Parent, no node holds the tag TagCount. Otherwise the first fault found.
 std::string CheckLoadedGraph(const NodeGraph& graph);
 
 #endif
