@@ -142,19 +142,25 @@ void ControlPanel::OnNodeTypeChoice(wxCommandEvent& event)
 
 void ControlPanel::OnLabelEnter(wxCommandEvent& WXUNUSED(event)) {}
 
+bool ControlPanel::ApplyLabel(Node& node, const wxString& text)
+{
+    std::string label = ToNarrow(text);
+    if (label.size() > kMaxNodeTextBytes)
+    {
+        wxMessageBox(wxString::Format("The label is not changed: it has %zu bytes, and a label may "
+                                      "have at most %zu bytes.",
+                                      label.size(), kMaxNodeTextBytes),
+                     "Label too long", wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    node.NodeText = std::move(label);
+    return true;
+}
+
 void ControlPanel::OnUpdateLabel(wxCommandEvent& WXUNUSED(event))
 {
     if (Node* node = LiveCurrentNode())
-    {
-        std::string label = ToNarrow(m_labelField->GetValue());
-        if (label.size() <= kMaxNodeTextBytes)
-            node->NodeText = std::move(label);
-        else
-            wxMessageBox(wxString::Format("The label is not changed: it has %zu bytes, and a label "
-                                          "may have at most %zu bytes.",
-                                          label.size(), kMaxNodeTextBytes),
-                         "Label too long", wxOK | wxICON_ERROR, this);
-    }
+        ApplyLabel(*node, m_labelField->GetValue());
     RefreshCanvas();
 }
 

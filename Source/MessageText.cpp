@@ -31,23 +31,39 @@ wxString WrappableMessage(const wxString& text)
         lineStart = lineEnd + 1;
     }
 
+    // Runs of up to kMessageRunLength characters stay as they are; a longer one is cut into
+    // pieces that each end after a '/' where the piece's second half has one.
     wxString wrapped;
     wrapped.reserve(shortened.length() + shortened.length() / kMessageRunLength);
-    std::size_t run = 0;
-    for (const wxUniChar c : shortened)
+    std::size_t at = 0;
+    const std::size_t length = shortened.length();
+    while (at < length)
     {
-        if (run == kMessageRunLength && !IsBreak(c))
+        if (IsBreak(shortened[at]))
         {
-            wrapped += kZeroWidthSpace;
-            run = 0;
+            wrapped += shortened[at++];
+            continue;
         }
-        wrapped += c;
-        run = IsBreak(c) ? 0 : run + 1;
-        if (c == '/')
+        std::size_t runEnd = at;
+        while (runEnd < length && !IsBreak(shortened[runEnd]))
+            ++runEnd;
+        while (runEnd - at > kMessageRunLength)
         {
+            std::size_t cut = at + kMessageRunLength;
+            for (std::size_t slash = cut; slash > at + kMessageRunLength / 2; --slash)
+            {
+                if (shortened[slash - 1] == '/')
+                {
+                    cut = slash;
+                    break;
+                }
+            }
+            wrapped += shortened.substr(at, cut - at);
             wrapped += kZeroWidthSpace;
-            run = 0;
+            at = cut;
         }
+        wrapped += shortened.substr(at, runEnd - at);
+        at = runEnd;
     }
     return wrapped;
 }

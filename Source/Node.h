@@ -21,9 +21,11 @@ class TextExtentCache;
 /// The one type string that makes a function (leaf) node; every other type is a branch node.
 inline constexpr const char* kFunctionNodeType = "Action";
 
-/// The longest NodeType or NodeText, in bytes, that a project file or the properties panel
-/// may bring. A repaint with a node of such texts in view stays well under 50 ms.
+/// The longest NodeText and NodeType, in bytes, that a project file or the properties panel
+/// may bring: a repaint with a node of such texts in view stays under 50 ms, the first one
+/// (which measures them) included.
 inline constexpr std::size_t kMaxNodeTextBytes = 65536;
+inline constexpr std::size_t kMaxNodeTypeBytes = 4096;
 
 struct Node
 {

@@ -2,6 +2,7 @@
 // children. Sizes come from the texts' extents, so every drawing also updates HalfExtent.
 #include "Node.h"
 
+#include "LongText.h"
 #include "TextConv.h"
 #include "TextExtentCache.h"
 
@@ -185,10 +186,10 @@ void Node::DrawSized(wxDC& dc, const wxPoint& pan, const wxFont& font, unsigned 
 
     dc.SetTextBackground(dc.GetBrush().GetColour());
     dc.SetTextForeground(kText);
-    dc.DrawText(TextExtentCache::TitleText(NodeType, linkOrder),
-                x + static_cast<int>((w - title.x) * 0.5), y + 10);
+    DrawNodeText(dc, TextExtentCache::TitleText(NodeType, linkOrder),
+                 x + static_cast<int>((w - title.x) * 0.5), y + 10, visible);
     dc.DrawLine(x + 10, y + title.y + 20, x + w - 10, y + title.y + 20);
-    dc.DrawText(ToWide(NodeText), x + 10, y + title.y + 30);
+    DrawNodeText(dc, ToWide(NodeText), x + 10, y + title.y + 30, visible);
 }
 
 void Node::DrawLinks(wxDC& dc, const wxPoint& pan) const { DrawLinksIn(dc, pan, nullptr); }

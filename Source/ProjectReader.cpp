@@ -119,8 +119,8 @@ std::string ReadNode(const Value& value, NodeRecord& record)
         return "has a \"NodeType\" that is not a string";
     record.type = type.GetString();
     record.typeLength = type.GetStringLength();
-    if (record.typeLength > kMaxNodeTextBytes)
-        return "has a \"NodeType\" longer than " + std::to_string(kMaxNodeTextBytes) + " bytes";
+    if (record.typeLength > kMaxNodeTypeBytes)
+        return "has a \"NodeType\" longer than " + std::to_string(kMaxNodeTypeBytes) + " bytes";
 
     const Value& text = *members[kNodeText];
     if (!text.IsString())

@@ -72,24 +72,6 @@ protected:
         CapturingLog::TakeErrors();
     }
 
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_frame);
-        m_frame->ProcessWindowEvent(event);
-    }
-
-    /// A small graph standing for the user's unsaved work.
-    void MakeWork()
-    {
-        Node* head = gNodeGraph.CreateNode("Sequence");
-        head->IsHead = true;
-        head->Position = wxPoint(10, 20);
-        Node* leaf = gNodeGraph.CreateNode("Action");
-        leaf->NodeText = "Work";
-        head->AddChild(leaf);
-    }
-
     std::string Title() const { return m_frame->GetTitle().utf8_string(); }
     std::string ProjectPath() const { return m_frame->GetProjectPath().utf8_string(); }
 

@@ -117,6 +117,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    /// Sends the menu command `id` to the frame, as the menu does.
+    void Command(int id);
+    /// A small graph standing for the user's unsaved work: a head Sequence with one Action,
+    /// labelled "Work".
+    void MakeWork();
+
     MainFrame* m_frame = nullptr;
     SpriteSheetPanel* Canvas() const;
     ControlPanel* Panel() const;

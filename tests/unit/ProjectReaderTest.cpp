@@ -458,9 +458,9 @@ struct TextLimitCase
 
 const TextLimitCase kTextLimits[] = {
     {"NodeText", 65536, ""},
-    {"NodeType", 65536, ""},
+    {"NodeType", 4096, ""},
     {"NodeText", 65537, "has a \"NodeText\" longer than 65536 bytes"},
-    {"NodeType", 65537, "has a \"NodeType\" longer than 65536 bytes"},
+    {"NodeType", 4097, "has a \"NodeType\" longer than 4096 bytes"},
     {"NodeText", 10u << 20, "has a \"NodeText\" longer than 65536 bytes"},
 };
 
