@@ -1,15 +1,22 @@
 // Feeds arbitrary bytes to the project reader. A refused input must say why; an accepted one
-// must leave a graph without cycles whose links agree both ways and whose tags all lie below
-// TagCount. Any violation aborts, so the fuzzer keeps the input.
+// must leave a graph without cycles whose links agree both ways and where no node holds the tag
+// TagCount would hand out next. Saved and reopened, it must load again and save the same bytes,
+// but for the TagCount that the load works out. Any violation aborts, so the fuzzer keeps the
+// input.
 #include "Node.h"
 #include "ProjectReader.h"
+#include "ProjectWriter.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -30,7 +37,7 @@ void CheckGraph(const NodeGraph& graph)
     for (const auto& owned : graph.Nodes)
     {
         const Node& node = *owned;
-        Require(node.Tag < graph.TagCount, "tag below TagCount");
+        Require(node.Tag != graph.TagCount, "no node holds the next tag");
         Require(!node.IsDeleted && !node.IsSelected, "loaded nodes are live and unselected");
         if (node.Parent == nullptr)
         {
@@ -56,6 +63,55 @@ void CheckGraph(const NodeGraph& graph)
         finished.insert(chain.begin(), chain.end());
     }
 }
+/// TagCount after loading a file with `fileTagCount` and nodes with `tags`: the file's count
+/// plus one per node when that fits and passes every tag, else one past the largest tag when
+/// that fits, else the lowest tag no node holds.
+std::uint32_t TagCountAfterLoad(std::uint32_t fileTagCount, std::vector<std::uint32_t> tags)
+{
+    constexpr std::uint64_t kTop = std::numeric_limits<std::uint32_t>::max();
+    const std::uint64_t counted = std::uint64_t{fileTagCount} + tags.size();
+    const std::uint64_t pastLargest =
+        tags.empty() ? 0 : std::uint64_t{*std::max_element(tags.begin(), tags.end())} + 1;
+    if (counted <= kTop && counted >= pastLargest)
+        return static_cast<std::uint32_t>(counted);
+    if (pastLargest <= kTop)
+        return static_cast<std::uint32_t>(pastLargest);
+    const std::unordered_set<std::uint32_t> held(tags.begin(), tags.end());
+    std::uint32_t lowest = 0;
+    while (held.count(lowest) != 0)
+        ++lowest;
+    return lowest;
+}
+
+std::string Saved(const NodeGraph& graph)
+{
+    std::ostringstream out;
+    SaveProjectJson(out, graph);
+    return out.str();
+}
+
+void CheckSaveAndReload(const NodeGraph& graph)
+{
+    const std::string first = Saved(graph);
+    std::string text = first;
+    NodeGraph reloaded;
+    const ProjectLoadResult result = LoadProjectText(text, reloaded);
+    Require(result.ok, "a saved project loads again");
+    CheckGraph(reloaded);
+    std::vector<std::uint32_t> tags;
+    for (const auto& node : graph.Nodes)
+        tags.push_back(node->Tag);
+    Require(reloaded.TagCount == TagCountAfterLoad(graph.TagCount, tags),
+            "the reloaded TagCount follows the rule");
+
+    // The second line holds TagCount; every other byte must come out the same.
+    std::string expected = first;
+    const std::size_t lineStart = expected.find('\n') + 1;
+    const std::size_t lineEnd = expected.find('\n', lineStart);
+    expected.replace(lineStart, lineEnd - lineStart,
+                     "\t\"TagCount\" : " + std::to_string(reloaded.TagCount) + ",");
+    Require(Saved(reloaded) == expected, "the second save repeats the first but for TagCount");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -70,5 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     CheckGraph(graph);
+    CheckSaveAndReload(graph);
     return 0;
 }
