@@ -1,7 +1,5 @@
 #include "LongText.h"
 
-#include "TextExtentCache.h"
-
 #include <wx/dc.h>
 
 #include <algorithm>
@@ -45,6 +43,17 @@ std::size_t PieceEnd(const wxString& text, std::size_t start)
 }
 } // namespace
 
+bool LongTextLayouts::Unscaled(wxDC& dc)
+{
+    double x = 1.0;
+    double y = 1.0;
+    dc.GetUserScale(&x, &y);
+    double logicalX = 1.0;
+    double logicalY = 1.0;
+    dc.GetLogicalScale(&logicalX, &logicalY);
+    return x == 1.0 && y == 1.0 && logicalX == 1.0 && logicalY == 1.0;
+}
+
 LongTextLayouts& LongTextLayouts::Instance()
 {
     static LongTextLayouts layouts;
@@ -81,8 +90,7 @@ wxSize LongTextLayouts::Extent(wxDC& dc, const wxString& text) { return Get(dc, 
 
 void DrawNodeText(wxDC& dc, const wxString& text, int x, int y, const wxRect* visible)
 {
-    if (visible == nullptr || !LongTextLayouts::IsLong(text) ||
-        TextExtentCache::Instance().Bypassed())
+    if (visible == nullptr || !LongTextLayouts::IsLong(text) || !LongTextLayouts::Unscaled(dc))
     {
         dc.DrawText(text, x, y);
         return;

@@ -22,9 +22,11 @@ public:
 
     static LongTextLayouts& Instance();
     static bool IsLong(const wxString& text) { return text.length() >= kMinLength; }
+    /// Layouts are kept in unscaled pixels only: a scaled DC measures and draws texts whole.
+    static bool Unscaled(wxDC& dc);
 
-    /// The extent of a long `text` in the DC's current font, as drawn by Draw: its pieces side
-    /// by side.
+    /// The extent of a long `text` in the DC's current font (DC unscaled), as DrawNodeText
+    /// draws it: its pieces side by side.
     wxSize Extent(wxDC& dc, const wxString& text);
     /// Forgets every layout (the font or the text conversion changed).
     void Clear() { m_layouts.clear(); }

@@ -4,7 +4,7 @@
 //   xvfb-run -a build/bench/LongLabelBench
 #include "Node.h"
 #include "SpriteSheetPanel.h"
-#include "TextExtentCache.h"
+#include "RenderState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +61,7 @@ void BM_LongLabel(benchmark::State& state)
         if (cold)
         {
             state.PauseTiming();
-            TextExtentCache::Instance().Clear();
+            gCanvas->GetRenderState().Extents().Clear();
             state.ResumeTiming();
         }
         wxMemoryDC dc(bitmap);
