@@ -138,6 +138,12 @@ AtomicFileWriter::AtomicFileWriter(const std::string& chosen) : m_path(chosen), 
         Fail(EISDIR);
         return;
     }
+    if (exists && !S_ISREG(target.st_mode))
+    {
+        // Renaming over it would replace a FIFO, socket or device node with a plain file.
+        m_error = "it is a FIFO, socket or device, not a regular file";
+        return;
+    }
     m_folder = FolderOf(m_path);
     // A short name of fixed length: a target whose name is as long as the file system allows
     // can still be saved.

@@ -98,8 +98,9 @@ TEST(AtomicFileWriter, RefusesTargetsThatCannotBeWritten)
 {
     TempDir dir;
     fs::create_directory(dir.File("folder"));
-    for (const std::string& target :
-         {std::string(), dir.File("missing/project.json"), dir.File("folder")})
+    ::mkfifo(dir.File("pipe.json").c_str(), 0600);
+    for (const std::string& target : {std::string(), dir.File("missing/project.json"),
+                                      dir.File("folder"), dir.File("pipe.json")})
     {
         AtomicFileWriter writer(target);
         EXPECT_FALSE(writer.IsOpen()) << target;
@@ -107,6 +108,8 @@ TEST(AtomicFileWriter, RefusesTargetsThatCannotBeWritten)
         EXPECT_FALSE(writer.Error().empty()) << target;
     }
     EXPECT_TRUE(fs::is_directory(dir.File("folder")));
+    EXPECT_TRUE(fs::is_fifo(dir.File("pipe.json")));
+    EXPECT_EQ(EntriesIn(dir.Path()), 2u);
 }
 
 /// Writes `contents` to `target` through the writer; returns "" or the writer's error.
