@@ -17,8 +17,9 @@ class wxDC;
 class LongTextLayouts
 {
 public:
-    /// Texts of fewer characters are measured and drawn whole.
-    static constexpr std::size_t kMinLength = 4096;
+    /// Texts of fewer characters are measured and drawn whole. A type at its limit of 4096
+    /// bytes has at least this many.
+    static constexpr std::size_t kMinLength = 1024;
 
     static LongTextLayouts& Instance();
     static bool IsLong(const wxString& text) { return text.length() >= kMinLength; }
