@@ -47,6 +47,13 @@ Node* NodeGraph::CreateNode(const std::string& type)
 {
     auto owned = std::make_unique<Node>(type);
     std::uint32_t tag = TagCount;
+    // The largest tag is never handed out: as a ParentTag it reads -1, "no parent", so its
+    // children would come back from a file without it. Past it the counter has wrapped.
+    if (tag == kUnnameableTag)
+    {
+        tag = 0;
+        m_checkTags = true;
+    }
     if (m_checkTags)
     {
         if (!m_tagsIndexed)
@@ -55,8 +62,8 @@ Node* NodeGraph::CreateNode(const std::string& type)
                 m_tagsInUse.insert(node->Tag);
             m_tagsIndexed = true;
         }
-        // The graph holds fewer than 2^32 nodes, so some tag is always free.
-        while (m_tagsInUse.count(tag) != 0)
+        // The graph holds fewer than 2^32 - 1 nodes, so some tag is always free.
+        while (m_tagsInUse.count(tag) != 0 || tag == kUnnameableTag)
             ++tag;
         m_tagsInUse.insert(tag);
     }

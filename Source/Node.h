@@ -26,6 +26,8 @@ inline constexpr const char* kFunctionNodeType = "Action";
 /// (which measures them) included.
 inline constexpr std::size_t kMaxNodeTextBytes = 65536;
 inline constexpr std::size_t kMaxNodeTypeBytes = 4096;
+/// The one tag no link can name: written as a ParentTag it is -1, no parent at all.
+inline constexpr std::uint32_t kUnnameableTag = 0xFFFFFFFFu;
 
 struct Node
 {
@@ -122,9 +124,9 @@ public:
     std::uint32_t TagCount = 0;               ///< the tag the next created node receives
     wxFont NodeFont;
 
-    /// Gives the new node TagCount and moves TagCount on by one, except that once tags at or
-    /// above TagCount may be held (after TagCount wrapped, or see TagsChanged) it skips every
-    /// tag a node of the graph holds.
+    /// Gives the new node TagCount and moves TagCount on by one, except that it never gives
+    /// kUnnameableTag (it goes on from 0), and once tags at or above TagCount may be held
+    /// (after TagCount wrapped, or see TagsChanged) it skips every tag a node of the graph holds.
     Node* CreateNode(const std::string& type);
     /// Frees every node and resets the canvas's interaction state; TagCount stays.
     void Clear();

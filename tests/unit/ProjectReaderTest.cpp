@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,31 +172,57 @@ const BadFile kBadFiles[] = {
 };
 // clang-format on
 
-TEST_F(ProjectReaderTest, GoodFilesGiveTheirGraphs)
+std::ostream& operator<<(std::ostream& out, const GoodFile& good) { return out << good.file; }
+std::ostream& operator<<(std::ostream& out, const BadFile& bad) { return out << bad.file; }
+
+class GoodFileTest : public ProjectReaderTest, public ::testing::WithParamInterface<GoodFile>
 {
-    for (const GoodFile& good : kGoodFiles)
-    {
-        SCOPED_TRACE(good.file);
-        const ProjectLoadResult result = LoadFile(std::string("projects/") + good.file);
-        ASSERT_TRUE(result.ok) << result.error;
-        EXPECT_TRUE(result.error.empty());
-        EXPECT_EQ(graph.TagCount, good.tagCount);
-        EXPECT_EQ(DescribeLinks(graph), good.links);
-        EXPECT_EQ(CheckLoadedGraph(graph), "");
-    }
+};
+
+TEST_P(GoodFileTest, GivesItsGraph)
+{
+    const GoodFile& good = GetParam();
+    const ProjectLoadResult result = LoadFile(std::string("projects/") + good.file);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.error.empty());
+    EXPECT_EQ(graph.TagCount, good.tagCount);
+    EXPECT_EQ(DescribeLinks(graph), good.links);
+    EXPECT_EQ(CheckLoadedGraph(graph), "");
 }
 
-TEST_F(ProjectReaderTest, BadFilesAreRefusedAndChangeNothing)
+INSTANTIATE_TEST_SUITE_P(ProjectReader, GoodFileTest, ::testing::ValuesIn(kGoodFiles),
+                         [](const auto& info) { return FixtureTestName(info.param.file); });
+
+class BadFileTest : public ProjectReaderTest, public ::testing::WithParamInterface<BadFile>
 {
-    for (const BadFile& bad : kBadFiles)
-    {
-        SCOPED_TRACE(bad.file);
-        const ProjectLoadResult result = LoadFile(std::string("malformed/") + bad.file);
-        EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.unreadable);
-        EXPECT_EQ(result.error, bad.error);
-        ExpectUnchanged();
-    }
+};
+
+TEST_P(BadFileTest, IsRefusedAndChangesNothing)
+{
+    const BadFile& bad = GetParam();
+    const ProjectLoadResult result = LoadFile(std::string("malformed/") + bad.file);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.unreadable);
+    EXPECT_EQ(result.error, bad.error);
+    ExpectUnchanged();
+}
+
+INSTANTIATE_TEST_SUITE_P(ProjectReader, BadFileTest, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return FixtureTestName(info.param.file); });
+
+template <typename Table> std::vector<std::string> ListedFiles(const Table& table)
+{
+    std::vector<std::string> names;
+    for (const auto& row : table)
+        names.push_back(row.file);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ProjectReaderFixtures, EveryFixtureFileHasItsExpectedOutcome)
+{
+    EXPECT_EQ(ListedFiles(kGoodFiles), FolderEntries(TestDataPath("projects")));
+    EXPECT_EQ(ListedFiles(kBadFiles), FolderEntries(TestDataPath("malformed")));
 }
 
 TEST_F(ProjectReaderTest, ExampleNodesGetEveryField)
@@ -385,19 +413,19 @@ struct TagRuleCase
     std::uint32_t fileTagCount;
     std::vector<std::uint32_t> tags;
     std::uint32_t tagCount;                 ///< after the load
-    std::vector<std::uint32_t> createdTags; ///< of the next nodes created
+    std::vector<std::uint32_t> createdTags; ///< of the next nodes created (never 4294967295)
 };
 
 // clang-format off
 const TagRuleCase kTagRules[] = {
     // The file's count plus one per node, when that passes every tag.
     {"counted", 10, {0, 1}, 12, {12, 13}},
-    {"no_nodes", 4294967295u, {}, 4294967295u, {4294967295u, 0}},
-    {"counted_to_the_top", 4294967290u, {0, 1, 2, 3, 4}, 4294967295u, {4294967295u, 5}},
+    {"no_nodes", 4294967295u, {}, 4294967295u, {0, 1}},
+    {"counted_to_the_top", 4294967290u, {0, 1, 2, 3, 4}, 4294967295u, {5, 6}},
     // Otherwise one past the largest tag.
     {"count_below_tags", 0, {5, 9}, 10, {10, 11}},
     {"counted_past_the_range", 4294967291u, {0, 1, 2, 3, 4}, 5, {5, 6}},
-    {"largest_tag_below_the_top", 0, {4294967294u}, 4294967295u, {4294967295u, 0}},
+    {"largest_tag_below_the_top", 0, {4294967294u}, 4294967295u, {0, 1}},
     // Otherwise the lowest tag that no node holds; later tags skip those in use.
     {"top_tag_held", 5, {0, 4294967295u}, 1, {1, 2}},
     {"gap_between_held_tags", 0, {4294967295u, 0, 1, 2, 4}, 3, {3, 5, 6}},
