@@ -208,7 +208,7 @@ void MainFrame::OnOpen(wxCommandEvent& WXUNUSED(event))
 
     if (!CanOpenProjectFile(ToFileSystemPath(path)))
     {
-        wxLogError("Cannot open file '%s'.", path);
+        wxLogError("%s", WrappableMessage(wxString::Format("Cannot open file '%s'.", path)));
         return;
     }
 

@@ -15,6 +15,7 @@
 
 #include "TestFiles.h"
 
+#include <filesystem>
 #include <string>
 
 class MainFrame;
@@ -127,6 +128,28 @@ private:
     std::string m_path;
     int m_answer;
     FileDialogRecord* m_record;
+};
+
+/// Answers a file dialog with `path`, then deletes `victim` before the command goes on, so
+/// that the command meets a file or folder that vanished after it was chosen.
+class ExpectFileDialogThenRemove : public ExpectFileDialog
+{
+public:
+    ExpectFileDialogThenRemove(const std::string& path, const std::string& victim)
+        : ExpectFileDialog(path), m_victim(victim)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        const int answer = ExpectFileDialog::OnInvoked(dialog);
+        std::filesystem::remove_all(m_victim);
+        return answer;
+    }
+
+private:
+    std::string m_victim;
 };
 
 /// Processes pending events and idle handlers until nothing is left to do.

@@ -7,6 +7,7 @@
 #include "AppGlobals.h"
 #include "ControlPanel.h"
 #include "Ids.h"
+#include "LogCapture.h"
 #include "MainFrame.h"
 #include "Node.h"
 #include "SpriteSheetPanel.h"
@@ -191,31 +192,14 @@ TEST_F(HostileFilesTest, FailedSaveNamesTheErrorAfterTheTemporaryFileIsGone)
     EXPECT_EQ(gNodeGraph.Nodes[1]->NodeText.size(), 100000u);
 }
 
-TEST_F(HostileFilesTest, ErrorForALongPathWrapsAndKeepsThePath)
+/// Checks that a message shown for `path` wraps (no run of more than 80 characters without a
+/// place to break) and, without its zero-width spaces, holds `whole`.
+void ExpectWrapped(const std::string& message, const std::string& whole)
 {
-    MakeWork();
-    const std::string folder = m_dir.File("sub");
-    fs::create_directory(folder);
-    const std::string path = folder + "/" + std::string(250, 'n') + ".json";
-    MessageBoxRecord error;
-    struct Remove : ExpectFileDialog
-    {
-        using ExpectFileDialog::ExpectFileDialog;
-        std::string victim;
-        int OnInvoked(wxFileDialog* dialog) const override
-        {
-            const int answer = ExpectFileDialog::OnInvoked(dialog);
-            fs::remove_all(victim);
-            return answer;
-        }
-    } choose(path);
-    choose.victim = folder;
-    wxTEST_DIALOG(Command(ID_SAVE_AS), choose, ExpectMessageBox(wxID_OK, &error));
-
-    const wxString shown = wxString::FromUTF8(error.message);
+    const wxString shown = wxString::FromUTF8(message);
     wxString plain = shown;
     plain.Replace(wxString(wxUniChar(0x200B)), "");
-    EXPECT_NE(plain.utf8_string().find(path), std::string::npos) << error.message;
+    EXPECT_NE(plain.utf8_string().find(whole), std::string::npos) << message;
     std::size_t run = 0;
     std::size_t longest = 0;
     for (const wxUniChar c : shown)
@@ -223,7 +207,29 @@ TEST_F(HostileFilesTest, ErrorForALongPathWrapsAndKeepsThePath)
         run = c == ' ' || c == '\n' || c == wxUniChar(0x200B) ? 0 : run + 1;
         longest = std::max(longest, run);
     }
-    EXPECT_LE(longest, 80u) << error.message;
+    EXPECT_LE(longest, 80u) << message;
+}
+
+TEST_F(HostileFilesTest, ErrorsForALongPathWrapAndKeepThePath)
+{
+    MakeWork();
+    const std::string folder = m_dir.File("sub");
+    const std::string path = folder + "/" + std::string(250, 'n') + ".json";
+
+    fs::create_directory(folder);
+    MessageBoxRecord error;
+    wxTEST_DIALOG(Command(ID_SAVE_AS), ExpectFileDialogThenRemove(path, folder),
+                  ExpectMessageBox(wxID_OK, &error));
+    ExpectWrapped(error.message, path);
+
+    fs::create_directory(folder);
+    WriteFileBytes(path, "{}");
+    CapturingLog::TakeErrors();
+    wxTEST_DIALOG(Command(ID_OPEN), ExpectMessageBox(wxID_YES),
+                  ExpectFileDialogThenRemove(path, path));
+    const std::vector<std::string> logged = CapturingLog::TakeErrors();
+    ASSERT_EQ(logged.size(), 1u);
+    ExpectWrapped(logged[0], "Cannot open file '" + path + "'.");
 }
 
 struct LabelCase
