@@ -3,8 +3,8 @@
 // length limits of node texts. Needs a display:
 //   xvfb-run -a build/bench/LongLabelBench
 #include "Node.h"
-#include "SpriteSheetPanel.h"
 #include "RenderState.h"
+#include "SpriteSheetPanel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +74,33 @@ void BM_LongLabel(benchmark::State& state)
 BENCHMARK(BM_LongLabel)
     ->ArgsProduct({{16384, 65536, 262144, 0}, {0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// The baseline: what a repaint costs that measures (cold) and draws a node's label whole, on
+// an opaque background as node texts are drawn.
+void BM_WholeLabel(benchmark::State& state)
+{
+    const int script = static_cast<int>(state.range(1));
+    const wxString text =
+        wxString::FromUTF8(Label(static_cast<std::size_t>(state.range(0)), script));
+    const bool cold = state.range(2) != 0;
+    wxBitmap bitmap(kView.x, kView.y, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetFont(gNodeGraph.NodeFont);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+    for (auto _ : state)
+    {
+        if (cold)
+        {
+            wxCoord width = 0;
+            wxCoord height = 0;
+            dc.GetTextExtent(text, &width, &height);
+            benchmark::DoNotOptimize(width);
+        }
+        dc.DrawText(text, 50, 107);
+    }
+    state.SetLabel(std::string(kScripts[script]) + (cold ? ", cold" : ", warm"));
+}
+BENCHMARK(BM_WholeLabel)->ArgsProduct({{65536}, {0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 class BenchApp : public wxApp
 {
