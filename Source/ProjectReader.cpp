@@ -336,54 +336,42 @@ ProjectLoadResult Refuse(std::string reason)
 /// that a defect near the start of a large file is found without reading the rest. The parser
 /// takes a zero byte for the end of the text, and a zero byte is never valid JSON anywhere in
 /// a file: the text ends at the first one, and ZeroAt() tells where it stood.
-class ProjectTextStream
+class ProjectText
 {
 public:
-    using Ch = char;
     static constexpr std::size_t kNoZero = static_cast<std::size_t>(-1);
 
     /// `size` bytes at `buffer`, which has room for a zero byte after them; when `fd` is not
     /// -1 they are read from it as the parser needs them, otherwise they are all there.
-    ProjectTextStream(char* buffer, std::size_t size, int fd)
-        : m_begin(buffer), m_src(buffer), m_loaded(buffer), m_end(buffer + size), m_fd(fd)
+    ProjectText(char* buffer, std::size_t size, int fd)
+        : m_begin(buffer), m_loaded(buffer), m_end(buffer + size), m_fd(fd)
     {
         if (fd < 0)
         {
             m_loaded = m_end;
-            *m_end = '\0';
             FindZero(buffer, size);
         }
-        else
-            *m_loaded = '\0';
+        *m_loaded = '\0';
     }
 
-    Ch Peek() const
-    {
-        if (m_src == m_loaded)
-            Load();
-        return *m_src;
-    }
-    Ch Take()
-    {
-        const Ch c = Peek();
-        if (m_src != m_loaded)
-            ++m_src;
-        return c;
-    }
-    std::size_t Tell() const { return static_cast<std::size_t>(m_src - m_begin); }
-    Ch* PutBegin() { return m_dst = m_src; }
-    void Put(Ch c) { *m_dst++ = c; }
-    void Flush() {}
-    std::size_t PutEnd(Ch* begin) { return static_cast<std::size_t>(m_dst - begin); }
-
+    char* Begin() const { return m_begin; }
     std::size_t ZeroAt() const { return m_zeroAt; }
     /// errno of a failed read, or 0.
     int ReadError() const { return m_readError; }
 
+    /// The byte at `at`, which holds a zero byte: reads on when that is only the end of what
+    /// has been read so far.
+    char AtZero(const char* at)
+    {
+        if (at == m_loaded)
+            Load();
+        return *at;
+    }
+
 private:
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
 
-    void FindZero(char* from, std::size_t length) const
+    void FindZero(char* from, std::size_t length)
     {
         if (const void* zero = std::memchr(from, '\0', length))
         {
@@ -392,7 +380,7 @@ private:
         }
     }
 
-    void Load() const
+    void Load()
     {
         while (m_fd >= 0 && m_loaded < m_end)
         {
@@ -416,15 +404,67 @@ private:
     }
 
     char* m_begin;
-    char* m_src;
-    char* m_dst = nullptr;
-    mutable char* m_loaded; ///< bytes before it are read; it points at a zero byte
-    mutable char* m_end;
+    char* m_loaded; ///< bytes before it are read; it points at a zero byte
+    char* m_end;
     int m_fd;
-    mutable std::size_t m_zeroAt = kNoZero;
-    mutable int m_readError = 0;
+    std::size_t m_zeroAt = kNoZero;
+    int m_readError = 0;
 };
 
+/// The parser's stream over a ProjectText.
+class ProjectTextStream
+{
+public:
+    using Ch = char;
+
+    explicit ProjectTextStream(ProjectText& text) : m_text(&text), m_src(text.Begin()) {}
+
+    // A zero byte is either the end of what has been read so far or the end of the text, so
+    // the common case costs only the test the parser makes of each byte anyway.
+    RAPIDJSON_FORCEINLINE Ch Peek() const
+    {
+        const Ch c = *m_src;
+        return RAPIDJSON_LIKELY(c != '\0') ? c : m_text->AtZero(m_src);
+    }
+    RAPIDJSON_FORCEINLINE Ch Take()
+    {
+        const Ch c = Peek();
+        if (RAPIDJSON_LIKELY(c != '\0'))
+            ++m_src;
+        return c;
+    }
+    /// What rapidjson::SkipWhitespace does, on the bare pointer.
+    void SkipWhitespace()
+    {
+        for (;;)
+        {
+            char c = *m_src;
+            while (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+                c = *++m_src;
+            if (c != '\0' || m_text->AtZero(m_src) == '\0')
+                return;
+        }
+    }
+    std::size_t Tell() const { return static_cast<std::size_t>(m_src - m_text->Begin()); }
+    Ch* PutBegin() { return m_dst = m_src; }
+    void Put(Ch c) { *m_dst++ = c; }
+    void Flush() {}
+    std::size_t PutEnd(Ch* begin) { return static_cast<std::size_t>(m_dst - begin); }
+
+private:
+    ProjectText* m_text;
+    char* m_src;
+    char* m_dst = nullptr;
+};
+} // namespace
+
+template <> inline void rapidjson::SkipWhitespace(ProjectTextStream& stream)
+{
+    stream.SkipWhitespace();
+}
+
+namespace
+{
 /// A file refused before its text was looked at.
 ProjectLoadResult NotRead(std::string error)
 {
@@ -439,16 +479,17 @@ ProjectLoadResult Unreadable(const std::string& reason)
     return NotRead("the file cannot be read: " + reason);
 }
 
-ProjectLoadResult LoadProjectStream(ProjectTextStream& stream, NodeGraph& graph)
+ProjectLoadResult ParseAndLoad(ProjectText& text, NodeGraph& graph)
 {
     rapidjson::Document document;
+    ProjectTextStream stream(text);
     document.ParseStream<kParseFlags | rapidjson::kParseInsituFlag>(stream);
-    if (stream.ReadError() != 0)
-        return Unreadable(std::strerror(stream.ReadError()));
+    if (text.ReadError() != 0)
+        return Unreadable(std::strerror(text.ReadError()));
     // The text ended at a zero byte: a parse that succeeded or failed there would otherwise
     // hide the bytes behind it.
-    const std::size_t zero = stream.ZeroAt();
-    if (zero != ProjectTextStream::kNoZero &&
+    const std::size_t zero = text.ZeroAt();
+    if (zero != ProjectText::kNoZero &&
         (!document.HasParseError() || document.GetErrorOffset() >= zero))
         return Refuse("not valid JSON: the file holds a zero byte (at offset " +
                       std::to_string(zero) + ")");
@@ -506,8 +547,8 @@ private:
 
 ProjectLoadResult LoadProjectText(std::string& text, NodeGraph& graph)
 {
-    ProjectTextStream stream(&text[0], text.size(), -1);
-    return LoadProjectStream(stream, graph);
+    ProjectText project(&text[0], text.size(), -1);
+    return ParseAndLoad(project, graph);
 }
 
 ProjectLoadResult LoadProjectFile(const std::string& path, NodeGraph& graph)
@@ -536,8 +577,8 @@ ProjectLoadResult LoadProjectFile(const std::string& path, NodeGraph& graph)
                        std::to_string(kMaxProjectFileBytes) + " bytes)");
     // Not zeroed: the pages are touched only as the parser reaches them.
     const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(size) + 1]);
-    ProjectTextStream stream(buffer.get(), static_cast<std::size_t>(size), file.Get());
-    return LoadProjectStream(stream, graph);
+    ProjectText text(buffer.get(), static_cast<std::size_t>(size), file.Get());
+    return ParseAndLoad(text, graph);
 }
 
 bool CanOpenProjectFile(const std::string& path)
