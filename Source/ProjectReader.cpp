@@ -726,6 +726,9 @@ ProjectLoadResult Refuse(std::string reason)
     return result;
 }
 
+/// Files up to this size are read whole before they are parsed (in some milliseconds).
+constexpr std::uint64_t kReadWholeBytes = std::uint64_t{64} << 20;
+
 /// A project text for in-situ parsing, read from its file only as far as the parser gets, so
 /// that a defect near the start of a large file is found without reading the rest. The parser
 /// takes a zero byte for the end of the text, and a zero byte is never valid JSON anywhere in
@@ -752,6 +755,15 @@ public:
     std::size_t ZeroAt() const { return m_zeroAt; }
     /// errno of a failed read, or 0.
     int ReadError() const { return m_readError; }
+
+    /// Reads the rest of the file now.
+    void ReadAll()
+    {
+        while (m_fd >= 0 && m_loaded < m_end && m_readError == 0)
+            Load();
+    }
+    /// Everything there is to parse has been read.
+    bool Complete() const { return m_loaded == m_end; }
 
     /// The byte at `at`, which holds a zero byte: reads on when that is only the end of what
     /// has been read so far.
@@ -881,8 +893,16 @@ ProjectLoadResult ParseAndLoad(ProjectText& text, std::size_t size, NodeGraph& g
     {
         ProjectHandler handler(project, size);
         rapidjson::Reader reader;
-        ProjectTextStream stream(text);
-        reader.Parse<kParseFlags>(stream, handler);
+        if (text.Complete())
+        {
+            rapidjson::InsituStringStream stream(text.Begin());
+            reader.Parse<kParseFlags>(stream, handler);
+        }
+        else
+        {
+            ProjectTextStream stream(text);
+            reader.Parse<kParseFlags>(stream, handler);
+        }
         if (text.ReadError() != 0)
             return Unreadable(std::strerror(text.ReadError()));
         // The text ended at a zero byte: a parse that succeeded or failed there would otherwise
@@ -1001,6 +1021,10 @@ ProjectLoadResult LoadProjectFile(const std::string& path, NodeGraph& graph)
     // parse's other scratch memory, so that it goes back to the system as soon as it is freed.
     const ScratchBuffer buffer(static_cast<std::size_t>(size) + 1);
     ProjectText text(buffer.Get(), static_cast<std::size_t>(size), file.Get());
+    // Reading as the parser goes costs a test per byte; a file that reads quickly anyway is
+    // read whole first and parsed at full speed.
+    if (size <= kReadWholeBytes)
+        text.ReadAll();
     return ParseAndLoad(text, static_cast<std::size_t>(size), graph);
 }
 

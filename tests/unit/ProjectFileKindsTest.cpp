@@ -183,6 +183,37 @@ TEST(ProjectFile, IsReadWholeOnceAndNoFurther)
     EXPECT_LT(read, text.size() + (1u << 16));
 }
 
+TEST(ProjectFile, LargeFileReadAsTheParserGoesLoadsWhole)
+{
+    // Over 64 MiB a file is read as the parser needs it, 1 MiB at a time: whitespace, a label
+    // with escapes and a number all run across the boundaries of what has been read.
+    const std::string start = "{\"TagCount\": 3, \"Nodes\": [{\"NodeType\": \"Selector\", ";
+    std::string label; // as written in the file
+    std::string decoded;
+    for (int i = 0; label.size() < 60000; ++i)
+    {
+        label += (i % 7 == 0 ? "\\t" : "x") + std::to_string(i);
+        decoded += (i % 7 == 0 ? "\t" : "x") + std::to_string(i);
+    }
+    const std::size_t boundary = std::size_t{70} << 20;
+    const std::string key = "\"NodeText\": \"";
+    std::string text = start + std::string(boundary - 1000 - start.size() - key.size(), ' ') + key;
+    text += label + "\", \"Position\": [0, " + std::string(1u << 20, ' ') + "123456789], ";
+    text += "\"HalfExtent\": [1, 1], \"IsHead\": true, \"Tag\": 0, \"ParentTag\": -1}]}";
+    TempDir dir;
+    const std::string path = dir.File("large.json");
+    WriteFileBytes(path, text);
+    NodeGraph graph;
+    const ProjectLoadResult result = LoadProjectFile(path, graph);
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(graph.Nodes.size(), 1u);
+    // Compared by size first: a failure must not print 60 KB.
+    EXPECT_EQ(graph.Nodes[0]->NodeText.size(), decoded.size());
+    EXPECT_TRUE(graph.Nodes[0]->NodeText == decoded);
+    EXPECT_EQ(graph.Nodes[0]->Position, wxPoint(0, 123456789));
+    EXPECT_EQ(graph.TagCount, 4u);
+}
+
 TEST(ProjectFile, SizeLimitIsTakenFromTheFileBeforeReading)
 {
     // At the limit the file is read (and its hole refused as a zero byte); one byte more and
