@@ -88,8 +88,10 @@ const LongTextLayouts::Layout& LongTextLayouts::Get(wxDC& dc, const wxString& te
 
 wxSize LongTextLayouts::Extent(wxDC& dc, const wxString& text) { return Get(dc, text).extent; }
 
-void DrawNodeText(wxDC& dc, const wxString& text, int x, int y, const wxRect* visible)
+void DrawNodeText(wxDC& dc, const wxString& text, const wxPoint& at, const wxRect* visible)
 {
+    const int x = at.x;
+    const int y = at.y;
     if (visible == nullptr || !LongTextLayouts::IsLong(text) || !LongTextLayouts::Unscaled(dc))
     {
         dc.DrawText(text, x, y);

@@ -44,11 +44,12 @@ private:
 
     std::unordered_map<wxString, Layout, wxStringHash, wxStringEqual> m_layouts;
 
-    friend void DrawNodeText(wxDC& dc, const wxString& text, int x, int y, const wxRect* visible);
+    friend void DrawNodeText(wxDC& dc, const wxString& text, const wxPoint& at,
+                             const wxRect* visible);
 };
 
-/// Draws `text` at (x, y) as wxDC::DrawText does. A long text is drawn only where it can reach
+/// Draws `text` at `at` as wxDC::DrawText does. A long text is drawn only where it can reach
 /// `visible` (client coordinates; nullptr draws it whole).
-void DrawNodeText(wxDC& dc, const wxString& text, int x, int y, const wxRect* visible);
+void DrawNodeText(wxDC& dc, const wxString& text, const wxPoint& at, const wxRect* visible);
 
 #endif
