@@ -50,9 +50,6 @@ BEYOND_SCHEMA = {
     "tag_count_fraction.json": "TagCount written 2.0: a schema sees the number 2, not how it "
                                "is written; the reader takes integers without a fraction",
     "index_exponent.json": "Index written 1e2, which a schema sees as the integer 100",
-    "tag_at_limit.json": "a Tag of 4294967295 leaves no tag for a new node",
-    "tag_count_overflow.json": "a TagCount of 4294967295 plus the nodes read passes the "
-                               "largest tag",
 }
 
 
@@ -150,7 +147,7 @@ class ProjectSchemaTest(unittest.TestCase):
                 self.assertEqual(self.errors(parse_json(os.path.join(DATA, "malformed", name))),
                                  [])
 
-    def test_limits_are_those_of_32_bit_integers(self):
+    def test_limits_of_numbers_and_texts(self):
         node = {"NodeType": "Action", "NodeText": "", "Position": [0, 0],
                 "HalfExtent": [100, 50], "IsHead": False, "Tag": 0, "ParentTag": -1}
         cases = [
@@ -163,6 +160,12 @@ class ProjectSchemaTest(unittest.TestCase):
             ("Position", [2147483648, 0], False), ("HalfExtent", [0, -2147483649], False),
             ("IsHead", None, True), ("IsHead", [True], True),
             ("NodeText", "\u00e9\u0000\U0001f600", True), ("NodeText", 7, False),
+            # The editor's limits are 65536 and 4096 bytes of UTF-8. No text of more characters
+            # than that has fewer bytes, but one of fewer characters may have more: 40000
+            # times "\u00e9" is 80000 bytes, refused by the editor, and passes the schema.
+            ("NodeText", "a" * 65536, True), ("NodeText", "a" * 65537, False),
+            ("NodeText", "\u00e9" * 40000, True),
+            ("NodeType", "a" * 4096, True), ("NodeType", "a" * 4097, False),
         ]
         for member, value, valid in cases:
             with self.subTest(member=member, value=value):
