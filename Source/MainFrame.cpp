@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "AtomicFile.h"
 #include "ControlPanel.h"
+#include "FileCommands.h"
 #include "HelpText.h"
 #include "Ids.h"
 #include "Node.h"
@@ -26,7 +27,6 @@
 #include <wx/wfstream.h>
 
 #include <iostream>
-#include <new>
 
 SpriteSheetPanel* gSpriteSheetPanel = nullptr;
 ControlPanel* gControlPanel = nullptr;
@@ -221,22 +221,12 @@ void MainFrame::OnOpen(wxCommandEvent& WXUNUSED(event))
 
 bool MainFrame::LoadProject()
 {
-    ProjectLoadResult result;
-    try
-    {
-        result = LoadProjectFile(ToNarrow(m_projectPath), gNodeGraph);
-    }
-    catch (const std::bad_alloc&)
-    {
-        // The whole file and its parse tree are held in memory at once.
-        result.error = "the file is too large to load";
-    }
+    const ProjectLoadResult result = OpenProjectFile(ToNarrow(m_projectPath), gNodeGraph);
     if (!result.ok)
     {
         if (!result.unreadable)
             std::cout << "PARSE ERROR\n" << std::flush;
-        wxMessageBox(wxString::Format("Cannot open the project '%s':\n%s",
-                                      FileNameOf(m_projectPath), ReasonText(result.error)),
+        wxMessageBox(OpenFailedMessage(FileNameOf(m_projectPath), ReasonText(result.error)),
                      "Open failed", wxOK | wxICON_ERROR, this);
         return false;
     }
@@ -302,9 +292,8 @@ void MainFrame::OnExport(wxCommandEvent& WXUNUSED(event))
     if (result.refused)
         wxMessageBox(ReasonText(result.error), kExportErrorCaption, wxOK | wxCENTRE, nullptr);
     else
-        wxMessageBox(
-            wxString::Format("Cannot export the tree to '%s':\n%s", path, ReasonText(result.error)),
-            "Export failed", wxOK | wxICON_ERROR, this);
+        wxMessageBox(ExportFailedMessage(path, ReasonText(result.error)), "Export failed",
+                     wxOK | wxICON_ERROR, this);
 }
 
 void MainFrame::OnAbout(wxCommandEvent& WXUNUSED(event))
