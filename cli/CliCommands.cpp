@@ -40,7 +40,7 @@ bool Open(const std::string& project, NodeGraph& graph)
     return result.ok;
 }
 
-int ExportToStandardOutput(const std::string& project, const NodeGraph& graph)
+int ExportToStandardOutput(const std::string& project, const NodeGraph& graph, bool verbose)
 {
     const ExportCheck check = CheckExportable(graph);
     if (check.head == nullptr)
@@ -57,6 +57,8 @@ int ExportToStandardOutput(const std::string& project, const NodeGraph& graph)
         Report(kStandardOutput, ExportFailedMessage(std::string("standard output"), reason));
         return kCliFailure;
     }
+    if (verbose)
+        Report(project, "exported to standard output");
     return kCliSuccess;
 }
 } // namespace
@@ -67,7 +69,7 @@ int ExportCommand(const std::string& project, const std::string& output, bool ve
     if (!Open(project, graph))
         return kCliFailure;
     if (output == kStandardOutput)
-        return ExportToStandardOutput(project, graph);
+        return ExportToStandardOutput(project, graph, verbose);
 
     const ExportResult result = ExportTreeXml(output, graph);
     if (result.refused)

@@ -181,6 +181,11 @@ TEST(CliExport, VerboseSaysWhatWasWritten)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, project + ": exported to " + output + "\n");
+
+    const ProcessResult toStdout = RunCli({"-v", "export", project, "-"});
+    EXPECT_EQ(toStdout.status, 0);
+    EXPECT_EQ(toStdout.out, ReadFileBytes(output));
+    EXPECT_EQ(toStdout.err, project + ": exported to standard output\n");
 }
 
 TEST(CliExport, AnOutputThatCannotBeWrittenIsReportedAndNothingIsLeft)
