@@ -5,7 +5,10 @@
 
 #include <wx/init.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -125,5 +128,15 @@ int main(int argc, char** argv)
         std::cerr << kProgram << ": the wxWidgets library could not be initialised\n";
         return kCliFailure;
     }
-    return Run(arguments);
+    try
+    {
+        return Run(arguments);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Loading refuses a project too large for memory by itself; this catches the rest
+        // (checking or writing a graph that only just fitted).
+        std::cerr << kProgram << ": " << std::strerror(ENOMEM) << "\n";
+        return kCliFailure;
+    }
 }
