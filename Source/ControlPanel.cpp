@@ -149,13 +149,6 @@ void ControlPanel::OnUpdateLabel(wxCommandEvent& WXUNUSED(event))
 
 void ControlPanel::OnSetRoot(wxCommandEvent& WXUNUSED(event))
 {
-    Node* node = LiveCurrentNode();
-    if (node != nullptr && !node->IsFunction())
-    {
-        // Deleted nodes too, so that no stale flag survives in the graph.
-        for (const auto& each : gNodeGraph.Nodes)
-            each->IsHead = false;
-        node->IsHead = true;
-    }
+    gNodeGraph.MakeOnlyHead(LiveCurrentNode());
     RefreshCanvas();
 }

@@ -15,6 +15,19 @@ void Node::AddChild(Node* child)
     child->ParentTag = static_cast<std::int32_t>(Tag);
 }
 
+Node* Node::DetachFromParent()
+{
+    Node* formerParent = Parent;
+    if (formerParent == nullptr)
+        return nullptr;
+    auto& siblings = formerParent->Children;
+    const auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it != siblings.end())
+        siblings.erase(it);
+    ForgetParent();
+    return formerParent;
+}
+
 unsigned Node::LinkOrder() const
 {
     if (Parent == nullptr)
@@ -35,6 +48,7 @@ Node* NodeGraph::CreateNode(const std::string& type)
     Nodes.push_back(std::make_unique<Node>(type));
     Node* node = Nodes.back().get();
     node->Tag = TagCount++;
+    node->Slot = static_cast<std::uint32_t>(Nodes.size() - 1);
     return node;
 }
 
@@ -57,13 +71,8 @@ void NodeGraph::DeleteSelected()
         if (!node->IsSelected || node->IsDeleted)
             continue;
         for (Node* child : node->Children)
-        {
             if (child->Parent == node)
-            {
-                child->Parent = nullptr;
-                child->ParentTag = -1;
-            }
-        }
+                child->ForgetParent();
         if (node->Parent != nullptr)
             parentsToCompact.push_back(node->Parent);
         node->IsDeleted = true;
@@ -90,11 +99,16 @@ Node* NodeGraph::FindByTag(std::uint32_t tag) const
     return nullptr;
 }
 
-std::uint32_t NodeGraph::StampLinkOrders() const
+std::vector<std::uint32_t> NodeGraph::LinkOrders() const
 {
-    if (++m_lastOrderStamp == 0)
-        ++m_lastOrderStamp;
-    const std::uint32_t stamp = m_lastOrderStamp;
+    std::vector<std::uint32_t> orders;
+    LinkOrders(orders);
+    return orders;
+}
+
+void NodeGraph::LinkOrders(std::vector<std::uint32_t>& orders) const
+{
+    orders.assign(Nodes.size(), 0);
     for (const auto& owned : Nodes)
     {
         const Node* parent = owned.get();
@@ -103,13 +117,50 @@ std::uint32_t NodeGraph::StampLinkOrders() const
         // reports; only listings under the child's own Parent count.
         for (size_t i = children.size(); i-- > 0;)
         {
-            Node* child = children[i];
-            if (child->Parent == parent)
-            {
-                child->StampedOrder = static_cast<std::uint32_t>(i);
-                child->OrderStamp = stamp;
-            }
+            const Node* child = children[i];
+            if (child->Parent == parent && child->Slot < Nodes.size() &&
+                Nodes[child->Slot].get() == child)
+                orders[child->Slot] = static_cast<std::uint32_t>(i);
         }
     }
-    return stamp;
+}
+
+bool NodeGraph::CanLink(const Node* parent, const Node* child) const
+{
+    if (parent == nullptr || child == nullptr || child == parent || child->Parent != nullptr)
+        return false;
+    // A source deleted during a drag (Delete does not end it) must not gain children: they
+    // would count as linked under a node that is neither drawn, saved nor exported.
+    if (parent->IsDeleted || child->IsDeleted)
+        return false;
+    const auto& children = parent->Children;
+    if (std::find(children.begin(), children.end(), child) != children.end())
+        return false;
+    // The child has no parent, so it is the root of its own subtree; linking it under a node
+    // of that subtree would close a cycle. The walk is bounded in case a loaded project
+    // already holds one.
+    size_t steps = Nodes.size();
+    for (const Node* up = parent->Parent; up != nullptr && steps > 0; up = up->Parent, --steps)
+        if (up == child)
+            return false;
+    return true;
+}
+
+bool NodeGraph::Link(Node* parent, Node* child)
+{
+    if (!CanLink(parent, child))
+        return false;
+    parent->AddChild(child);
+    return true;
+}
+
+bool NodeGraph::MakeOnlyHead(Node* node)
+{
+    if (node == nullptr || node->IsDeleted || node->IsFunction())
+        return false;
+    // Deleted nodes too, so that no stale flag survives in the graph.
+    for (const auto& each : Nodes)
+        each->IsHead = false;
+    node->IsHead = true;
+    return true;
 }

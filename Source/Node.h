@@ -14,7 +14,7 @@
 #include <vector>
 
 class wxDC;
-class TextExtentCache;
+class RenderState;
 
 /// The one type string that makes a function (leaf) node; every other type is a branch node.
 inline constexpr const char* kFunctionNodeType = "Action";
@@ -38,6 +38,7 @@ struct Node
     std::uint32_t Tag = 0;
     std::int32_t ParentTag = -1; ///< Parent's Tag, or -1 without a parent
     std::uint32_t Index = 0;     ///< link order read from a project file; only the reader uses it
+    std::uint32_t Slot = 0;      ///< position in NodeGraph::Nodes, set when the graph creates it
 
     bool IsFunction() const { return NodeType == kFunctionNodeType; }
     /// Drawn in the unlinked colour and refused by the export: a branch without children,
@@ -47,19 +48,30 @@ struct Node
         return (!IsFunction() && Children.empty()) || (Parent == nullptr && !IsHead);
     }
 
-    /// Appends `child` to Children and points it at this node. Checks nothing.
+    /// Appends `child` to Children and points it at this node. Checks nothing; see
+    /// NodeGraph::CanLink for the rules of a link.
     void AddChild(Node* child);
+    /// Takes this node out of its parent's Children (the first listing) and leaves it without
+    /// a parent. Returns the former parent, nullptr when there was none.
+    Node* DetachFromParent();
+    /// Leaves this node without a parent but the parent's list as it is, for a caller that
+    /// rewrites that list itself.
+    void ForgetParent()
+    {
+        Parent = nullptr;
+        ParentTag = -1;
+    }
     /// Zero-based position in Parent's Children; 0 without a parent or when not listed.
     unsigned LinkOrder() const;
 
     // Drawing (NodeDraw.cpp). Draw also stores the node's size in HalfExtent.
+    /// Draws this node alone, measuring its texts afresh.
     void Draw(wxDC& dc, const wxPoint& pan, const wxFont& font);
     void DrawLinks(wxDC& dc, const wxPoint& pan) const;
-    /// Draw for a repaint that has prepared TextExtentCache for `font` and worked out the
-    /// link order. HalfExtent is always updated; the drawing itself is skipped when it cannot
-    /// reach `visible` (client coordinates; nullptr draws always).
-    void DrawSized(wxDC& dc, const wxPoint& pan, const wxFont& font, unsigned linkOrder,
-                   const wxRect* visible);
+    /// Draw within a repaint that `render` has begun (RenderState::BeginPaint): texts
+    /// measured through its caches, the link order it worked out, and the drawing itself
+    /// skipped when it cannot reach its visible area. HalfExtent is always updated.
+    void DrawSized(wxDC& dc, const wxPoint& pan, RenderState& render);
     /// DrawLinks, skipping links that cannot reach `visible` (nullptr draws all).
     void DrawLinksIn(wxDC& dc, const wxPoint& pan, const wxRect* visible) const;
 
@@ -79,34 +91,7 @@ struct Node
     /// a, b in canvas coordinates. Updates DragOrigin and IsSelected; returns this node when
     /// the band lies strictly inside its body, else nullptr.
     Node* SelectByBand(const wxPoint& a, const wxPoint& b);
-
-    /// LinkOrder as found by the NodeGraph::StampLinkOrders pass that returned `stamp`.
-    unsigned StampedLinkOrder(std::uint32_t stamp) const
-    {
-        return OrderStamp == stamp ? StampedOrder : 0;
-    }
-    // Written by NodeGraph::StampLinkOrders only.
-    std::uint32_t StampedOrder = 0;
-    std::uint32_t OrderStamp = 0; ///< 0: never stamped
-
-    /// The texts this node was last sized from and their extents. Comparing them with the
-    /// node's own strings is much cheaper than a lookup in the shared extent cache, which for
-    /// a large graph misses the processor's caches on every node of every repaint.
-    struct MeasuredTexts
-    {
-        std::uint32_t generation = 0; ///< the extent cache's Generation(); 0: nothing yet
-        unsigned linkOrder = 0;
-        std::string type;
-        std::string text;
-        wxSize title;
-        wxSize label;
-    };
-    MeasuredTexts Measured;
 };
-
-/// The link picture from `start` to `end` with the DC's pen and brush: a spline that leaves
-/// straight down and arrives from above, and an arrowhead whose tip lies 10 px below `end`.
-void DrawLinkShape(wxDC& dc, const wxPoint& start, const wxPoint& end);
 
 /// Told when the graph is emptied, so that no pointer into the freed nodes survives.
 class NodeGraphClearListener
@@ -136,10 +121,23 @@ public:
     /// First node in Nodes order with this tag, deleted or not; nullptr when none.
     Node* FindByTag(std::uint32_t tag) const;
 
-    /// Works out every node's LinkOrder in one pass over all child lists (LinkOrder itself
-    /// searches the parent's list, which is quadratic over a parent of many children). Read
-    /// the results with Node::StampedLinkOrder(stamp) until the links change.
-    std::uint32_t StampLinkOrders() const;
+    /// Every node's LinkOrder, indexed by its place in Nodes, worked out in one pass over all
+    /// child lists (LinkOrder itself searches the parent's list, which is quadratic over a
+    /// parent of many children). The second form reuses the storage of `orders`.
+    std::vector<std::uint32_t> LinkOrders() const;
+    void LinkOrders(std::vector<std::uint32_t>& orders) const;
+
+    // The rules of the graph, for every front end.
+    /// Whether `child` may be linked under `parent`: both live, the child without a parent
+    /// and not already listed, and the link closing no cycle (the child may not become its
+    /// own ancestor). False when either is nullptr.
+    bool CanLink(const Node* parent, const Node* child) const;
+    /// Links `child` under `parent` when CanLink allows it; returns whether it did.
+    bool Link(Node* parent, Node* child);
+    /// Makes `node` the head and every other node, deleted ones too, not the head. Only a
+    /// live branch node can head the tree: for any other node (or nullptr) nothing changes
+    /// and the result is false.
+    bool MakeOnlyHead(Node* node);
 
     /// Writes the element of `node` and, below it, of its live children (XmlExport.cpp).
     /// Iterative, so the depth of the tree is not limited by the stack.
@@ -156,7 +154,6 @@ public:
 
 private:
     NodeGraphClearListener* m_clearListener = nullptr;
-    mutable std::uint32_t m_lastOrderStamp = 0;
 };
 
 /// The process-wide graph, constructed during static initialisation.

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -131,19 +132,19 @@ void AppendNode(std::string& text, const Node& node, bool first, unsigned linkOr
 
 void SaveProjectJson(std::ostream& out, const NodeGraph& graph)
 {
-    const std::uint32_t linkOrders = graph.StampLinkOrders();
+    const std::vector<std::uint32_t> linkOrders = graph.LinkOrders();
     std::string text;
     text.reserve(2 * kFlushSize);
     text += "{\n\t\"TagCount\" : ";
     AppendNumber(text, graph.TagCount);
     text += ",\n\t\"Nodes\" :\n\t[\n";
     bool first = true;
-    for (const auto& owned : graph.Nodes)
+    for (size_t i = 0; i < graph.Nodes.size(); ++i)
     {
-        const Node& node = *owned;
+        const Node& node = *graph.Nodes[i];
         if (node.IsDeleted)
             continue;
-        AppendNode(text, node, first, node.StampedLinkOrder(linkOrders));
+        AppendNode(text, node, first, linkOrders[i]);
         first = false;
         if (text.size() >= kFlushSize)
         {

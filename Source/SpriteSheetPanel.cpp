@@ -8,8 +8,6 @@
 
 #include <wx/dcbuffer.h>
 
-#include <algorithm>
-
 // clang-format off
 wxBEGIN_EVENT_TABLE(SpriteSheetPanel, wxPanel)
     EVT_KEY_UP(SpriteSheetPanel::OnKeyUp)
@@ -75,27 +73,6 @@ Node* SpriteSheetPanel::SelectNodesInBand(const wxPoint& a, const wxPoint& b)
     return nullptr;
 }
 
-bool SpriteSheetPanel::CanLink(const Node* parent, const Node* child) const
-{
-    if (child == nullptr || child == parent || child->Parent != nullptr)
-        return false;
-    // A source deleted during the drag (Delete does not end it) must not gain children: they
-    // would count as linked under a node that is neither drawn, saved nor exported.
-    if (parent->IsDeleted)
-        return false;
-    const auto& children = parent->Children;
-    if (std::find(children.begin(), children.end(), child) != children.end())
-        return false;
-    // The child has no parent, so it is the root of its own subtree; linking it under a node
-    // of that subtree would close a cycle. The walk is bounded in case a loaded project
-    // already holds one.
-    size_t steps = gNodeGraph.Nodes.size();
-    for (const Node* up = parent->Parent; up != nullptr && steps > 0; up = up->Parent, --steps)
-        if (up == child)
-            return false;
-    return true;
-}
-
 void SpriteSheetPanel::OnMouseDown(wxMouseEvent& event)
 {
     const wxPoint p = event.GetPosition();
@@ -126,16 +103,9 @@ void SpriteSheetPanel::OnMouseDown(wxMouseEvent& event)
         if (m_relinkSource != nullptr && m_relinkSource->Parent != nullptr)
         {
             // Detach the child at once; the user now drags its link from the former parent.
-            Node* child = m_relinkSource;
-            Node* formerParent = child->Parent;
+            Node* formerParent = m_relinkSource->DetachFromParent();
             m_relinking = true;
             m_anchor = formerParent->BottomConnectorCentre(m_panOffset);
-            auto& siblings = formerParent->Children;
-            const auto it = std::find(siblings.begin(), siblings.end(), child);
-            if (it != siblings.end())
-                siblings.erase(it);
-            child->Parent = nullptr;
-            child->ParentTag = -1;
             m_relinkSource = formerParent;
         }
 
@@ -190,16 +160,12 @@ void SpriteSheetPanel::OnMouseUp(wxMouseEvent& event)
     }
     if (m_linking)
     {
-        Node* target = FindTopConnector(p, m_panOffset);
-        if (CanLink(m_linkSource, target))
-            m_linkSource->AddChild(target);
+        gNodeGraph.Link(m_linkSource, FindTopConnector(p, m_panOffset));
         m_linking = false;
     }
     if (m_relinking)
     {
-        Node* target = FindTopConnector(p, m_panOffset);
-        if (CanLink(m_relinkSource, target))
-            m_relinkSource->AddChild(target);
+        gNodeGraph.Link(m_relinkSource, FindTopConnector(p, m_panOffset));
         m_relinking = false;
     }
     if (m_currentNode != nullptr && gControlPanel != nullptr)

@@ -1,10 +1,11 @@
 // The canvas: draws the node graph with a pan offset and edits it with mouse and keys.
-// Drawing is SpriteSheetPanelDraw.cpp (Render and the grid), interaction
-// SpriteSheetPanel.cpp.
+// Drawing is SpriteSheetPanelDraw.cpp (Render and the grid), with what it keeps between
+// repaints in the canvas's RenderState; interaction SpriteSheetPanel.cpp.
 #ifndef KESTREL_SPRITESHEETPANEL_H
 #define KESTREL_SPRITESHEETPANEL_H
 
 #include "Node.h"
+#include "RenderState.h"
 
 #include <wx/brush.h>
 #include <wx/panel.h>
@@ -34,6 +35,9 @@ public:
     Node* SelectNodesInBand(const wxPoint& a, const wxPoint& b);
 
     void OnNodeGraphCleared() override;
+
+    /// The caches and per-repaint state of the drawing.
+    RenderState& GetRenderState() { return m_render; }
 
     // Interaction state. Plain members: the side panels read m_currentNode and m_panOffset,
     // and tests inspect the rest.
@@ -68,9 +72,8 @@ private:
 
     void DrawGrid(wxDC& dc);
     void DrawBand(wxDC& dc);
-    /// Whether linking `child` under `parent` keeps the model a forest of live nodes.
-    bool CanLink(const Node* parent, const Node* child) const;
 
+    RenderState m_render;
     // Made on first use and kept.
     wxPen m_bandPen;
     wxBrush m_bandBrush;

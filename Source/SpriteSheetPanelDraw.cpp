@@ -1,36 +1,19 @@
 // Painting the canvas: background, grid, nodes, links, and the band or link being dragged.
-// Each repaint draws everything from the model. To keep large graphs cheap, text extents
-// come from TextExtentCache, link orders are worked out in one pass over the graph, and nodes and
-// links that cannot reach the DC's area are sized but not drawn.
+// Each repaint draws everything from the model. To keep large graphs cheap, the canvas's
+// RenderState remembers text extents and works out link orders in one pass over the graph,
+// and nodes and links that cannot reach the DC's area are sized but not drawn.
 #include "SpriteSheetPanel.h"
 
-#include "TextExtentCache.h"
+#include "LinkShape.h"
 
 #include <wx/dc.h>
 #include <wx/graphics.h>
-
-#include <algorithm>
 
 namespace
 {
 const wxColour kWhite(255, 255, 255);
 const wxColour kBlack(0, 0, 0);
 const wxColour kGrid(200, 200, 200);
-
-// The DC's whole area in logical (here: client) coordinates, or false when it has none.
-bool DcArea(wxDC& dc, wxRect& area)
-{
-    const wxSize size = dc.GetSize();
-    if (size.x <= 0 || size.y <= 0)
-        return false;
-    const int x0 = dc.DeviceToLogicalX(0);
-    const int y0 = dc.DeviceToLogicalY(0);
-    const int x1 = dc.DeviceToLogicalX(size.x - 1);
-    const int y1 = dc.DeviceToLogicalY(size.y - 1);
-    area = wxRect(wxPoint(std::min(x0, x1), std::min(y0, y1)),
-                  wxPoint(std::max(x0, x1), std::max(y0, y1)));
-    return true;
-}
 } // namespace
 
 void SpriteSheetPanel::Render(wxDC& dc)
@@ -49,22 +32,16 @@ void SpriteSheetPanel::Render(wxDC& dc)
     if (m_showGrid)
         DrawGrid(dc);
 
-    const std::uint32_t stamp = gNodeGraph.StampLinkOrders();
-
-    wxRect area;
-    const wxRect* visible = m_cullToView && DcArea(dc, area) ? &area : nullptr;
-    const wxFont& font = gNodeGraph.NodeFont;
-    TextExtentCache::Instance().Prepare(dc, font);
+    m_render.BeginPaint(dc, gNodeGraph, m_cullToView);
     for (const auto& owned : gNodeGraph.Nodes)
     {
-        Node* node = owned.get();
-        if (!node->IsDeleted)
-            node->DrawSized(dc, m_panOffset, font, node->StampedLinkOrder(stamp), visible);
+        if (!owned->IsDeleted)
+            owned->DrawSized(dc, m_panOffset, m_render);
     }
     for (const auto& owned : gNodeGraph.Nodes)
     {
         if (!owned->IsDeleted)
-            owned->DrawLinksIn(dc, m_panOffset, visible);
+            owned->DrawLinksIn(dc, m_panOffset, m_render.Visible());
     }
 
     if (m_bandSelecting)

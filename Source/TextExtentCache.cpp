@@ -6,12 +6,6 @@
 
 #include <clocale>
 
-TextExtentCache& TextExtentCache::Instance()
-{
-    static TextExtentCache cache;
-    return cache;
-}
-
 void TextExtentCache::Prepare(wxDC& dc, const wxFont& font)
 {
     double scaleX = 1.0;
@@ -61,27 +55,37 @@ wxSize TextExtentCache::Measure(wxDC& dc, const wxString& text) const
     return wxSize(width, height);
 }
 
+const TextExtentCache::TitleEntry& TextExtentCache::TitleEntryOf(wxDC& dc, const std::string& type,
+                                                                 unsigned linkOrder)
+{
+    TitleEntry& entry = *m_titles.try_emplace(type).first;
+    TitleRow& row = entry.second;
+    if (row.size() <= linkOrder)
+        row.resize(static_cast<size_t>(linkOrder) + 1, wxSize(-1, -1));
+    wxSize& extent = row[linkOrder];
+    if (extent.x < 0)
+        extent = Measure(dc, TitleText(type, linkOrder));
+    return entry;
+}
+
+const TextExtentCache::LabelEntry& TextExtentCache::LabelEntryOf(wxDC& dc, const std::string& text)
+{
+    const auto [it, inserted] = m_labels.try_emplace(text);
+    if (inserted)
+        it->second = Measure(dc, ToWide(text));
+    return *it;
+}
+
 wxSize TextExtentCache::Title(wxDC& dc, const std::string& type, unsigned linkOrder)
 {
     if (m_bypass)
         return Measure(dc, TitleText(type, linkOrder));
-
-    TitleRow* row = &m_titles[type];
-    if (row->size() <= linkOrder)
-        row->resize(static_cast<size_t>(linkOrder) + 1, wxSize(-1, -1));
-    wxSize& extent = (*row)[linkOrder];
-    if (extent.x < 0)
-        extent = Measure(dc, TitleText(type, linkOrder));
-    return extent;
+    return TitleEntryOf(dc, type, linkOrder).second[linkOrder];
 }
 
 wxSize TextExtentCache::Label(wxDC& dc, const std::string& text)
 {
     if (m_bypass)
         return Measure(dc, ToWide(text));
-
-    const auto [it, inserted] = m_labels.try_emplace(text);
-    if (inserted)
-        it->second = Measure(dc, ToWide(text));
-    return it->second;
+    return LabelEntryOf(dc, text).second;
 }

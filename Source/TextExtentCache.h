@@ -1,6 +1,7 @@
 // Remembers the extents of node titles and labels. Measuring text is the costly part of a
 // repaint, and every repaint sizes every live node; the same string in the same font always
-// measures the same, so each distinct text is measured once.
+// measures the same, so each distinct text is measured once. The canvas owns one, in its
+// RenderState.
 #ifndef KESTREL_TEXTEXTENTCACHE_H
 #define KESTREL_TEXTEXTENTCACHE_H
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class wxDC;
@@ -17,8 +19,10 @@ class wxDC;
 class TextExtentCache
 {
 public:
-    /// The one cache that node drawing uses.
-    static TextExtentCache& Instance();
+    /// Titles of one type by link order; a negative width marks an order not measured yet.
+    using TitleRow = std::vector<wxSize>;
+    using TitleEntry = std::pair<const std::string, TitleRow>;
+    using LabelEntry = std::pair<const std::string, wxSize>;
 
     /// Forgets everything measured when `font` or the text locale (which decides how node
     /// strings become wide text) differ from what the entries were measured with, and sets
@@ -37,14 +41,18 @@ public:
     /// The extent of ToWide(text).
     wxSize Label(wxDC& dc, const std::string& text);
 
+    /// The entries behind Title and Label: the text measured and its extent, measuring it
+    /// first when it is missing. An entry stays where it is, unchanged, until Generation
+    /// changes. Not while Bypassed.
+    const TitleEntry& TitleEntryOf(wxDC& dc, const std::string& type, unsigned linkOrder);
+    const LabelEntry& LabelEntryOf(wxDC& dc, const std::string& text);
+
     /// The title text itself, as drawn.
     static wxString TitleText(const std::string& type, unsigned linkOrder);
 
 private:
     wxSize Measure(wxDC& dc, const wxString& text) const;
 
-    // Titles by type, then by link order; a negative width marks an order not measured yet.
-    using TitleRow = std::vector<wxSize>;
     std::unordered_map<std::string, TitleRow> m_titles;
     std::unordered_map<std::string, wxSize> m_labels;
 

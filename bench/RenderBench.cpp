@@ -2,7 +2,6 @@
 //   xvfb-run -a build/bench/RenderBench
 #include "Node.h"
 #include "SpriteSheetPanel.h"
-#include "TextExtentCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,7 +100,7 @@ void BM_Render(benchmark::State& state)
         if (cold)
         {
             state.PauseTiming();
-            TextExtentCache::Instance().Clear();
+            gCanvas->GetRenderState().Extents().Clear();
             state.ResumeTiming();
         }
         RenderOnce(bitmap);

@@ -232,7 +232,7 @@ TEST(NodeFont, IsTenPointTahoma)
 
 namespace
 {
-TEST(StampLinkOrders, AgreesWithLinkOrderForEveryNode)
+TEST(LinkOrders, AgreesWithLinkOrderForEveryNode)
 {
     NodeGraph graph;
     Node* wide = graph.CreateNode("Selector");
@@ -246,15 +246,19 @@ TEST(StampLinkOrders, AgreesWithLinkOrderForEveryNode)
     other->Children.push_back(wide->Children[9]);
     Node* orphan = graph.CreateNode("Action");
 
-    const std::uint32_t stamp = graph.StampLinkOrders();
-    for (const auto& node : graph.Nodes)
-        EXPECT_EQ(node->StampedLinkOrder(stamp), node->LinkOrder()) << "tag " << node->Tag;
-    EXPECT_EQ(orphan->StampedLinkOrder(stamp), 0u);
+    std::vector<std::uint32_t> orders = graph.LinkOrders();
+    ASSERT_EQ(orders.size(), graph.Nodes.size());
+    for (size_t i = 0; i < graph.Nodes.size(); ++i)
+        EXPECT_EQ(orders[i], graph.Nodes[i]->LinkOrder()) << "tag " << graph.Nodes[i]->Tag;
+    EXPECT_EQ(orders[orphan->Slot], 0u);
+    EXPECT_EQ(orders[wide->Children[250]->Slot], 250u);
 
-    // Results of an older pass are not mistaken for current ones.
-    const std::uint32_t next = graph.StampLinkOrders();
-    EXPECT_NE(next, stamp);
-    EXPECT_EQ(wide->Children[250]->StampedLinkOrder(stamp), 0u);
-    EXPECT_EQ(wide->Children[250]->StampedLinkOrder(next), 250u);
+    // Worked out again into the same storage, nothing of the earlier pass survives.
+    Node* moved = wide->Children[250];
+    moved->DetachFromParent();
+    other->AddChild(moved);
+    graph.LinkOrders(orders);
+    EXPECT_EQ(orders[moved->Slot], 1u);
+    EXPECT_EQ(orders[wide->Children[250]->Slot], 250u);
 }
 } // namespace
