@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the project reader. A refused input must say why; an accepted one
-// must leave a graph without cycles whose links agree both ways and whose tags all lie below
-// TagCount. Any violation aborts, so the fuzzer keeps the input.
+// Feeds arbitrary bytes to the project reader. A refused input must say why and change
+// nothing; an accepted one must leave a graph that meets the invariants the tests check
+// (tests/common/GraphInvariants.h). Any violation aborts, so the fuzzer keeps the input.
+#include "GraphInvariants.h"
 #include "Node.h"
 #include "ProjectReader.h"
 
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unordered_set>
 
 namespace
 {
@@ -19,41 +19,6 @@ void Require(bool condition, const char* what)
     {
         std::fprintf(stderr, "invariant broken: %s\n", what);
         std::abort();
-    }
-}
-
-void CheckGraph(const NodeGraph& graph)
-{
-    std::unordered_set<const Node*> members;
-    for (const auto& node : graph.Nodes)
-        members.insert(node.get());
-    for (const auto& owned : graph.Nodes)
-    {
-        const Node& node = *owned;
-        Require(node.Tag < graph.TagCount, "tag below TagCount");
-        Require(!node.IsDeleted && !node.IsSelected, "loaded nodes are live and unselected");
-        if (node.Parent == nullptr)
-        {
-            Require(node.ParentTag == -1, "ParentTag -1 without a parent");
-            continue;
-        }
-        Require(members.count(node.Parent) == 1, "parent inside the graph");
-        Require(node.ParentTag == static_cast<std::int32_t>(node.Parent->Tag),
-                "ParentTag mirrors the parent");
-        std::size_t listed = 0;
-        for (const Node* sibling : node.Parent->Children)
-            listed += sibling == &node;
-        Require(listed == 1, "parent lists the child once");
-        for (const Node* child : node.Children)
-            Require(child->Parent == &node, "child names this node as its parent");
-    }
-    std::unordered_set<const Node*> finished;
-    for (const auto& owned : graph.Nodes)
-    {
-        std::unordered_set<const Node*> chain;
-        for (const Node* n = owned.get(); n != nullptr && finished.count(n) == 0; n = n->Parent)
-            Require(chain.insert(n).second, "no cycle");
-        finished.insert(chain.begin(), chain.end());
     }
 }
 } // namespace
@@ -69,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(graph.Nodes.empty() && graph.TagCount == 0, "a refusal changes nothing");
         return 0;
     }
-    CheckGraph(graph);
+    const std::string fault = CheckLoadedGraph(graph);
+    Require(fault.empty(), fault.c_str());
     return 0;
 }

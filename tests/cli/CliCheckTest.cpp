@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Check, CliCheck, ::testing::ValuesIn(CheckCases()),
 TEST(CliCheckAll, EveryProjectFixtureLoads)
 {
     std::vector<std::string> args{"check"};
-    for (const std::string& name : DataFiles("projects"))
+    for (const std::string& name : FolderEntries(TestDataPath("projects")))
         args.push_back(Project("projects/" + name));
     const ProcessResult result = RunCli(args);
     EXPECT_EQ(result.err.find("Cannot open"), std::string::npos) << result.err;
@@ -96,7 +96,7 @@ TEST(CliCheckAll, EveryProjectFixtureLoads)
 
 TEST(CliCheckAll, NoMalformedFileLoads)
 {
-    const std::vector<std::string> names = DataFiles("malformed");
+    const std::vector<std::string> names = FolderEntries(TestDataPath("malformed"));
     std::vector<std::string> args{"check"};
     for (const std::string& name : names)
         args.push_back(Project("malformed/" + name));

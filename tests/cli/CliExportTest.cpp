@@ -34,15 +34,6 @@ EditorOutcome ExportLikeTheEditor(const std::string& project, const std::string&
     return outcome;
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string OpenFailedLine(const std::string& project, const std::string& reason)
 {
     std::string message = OpenFailedMessage(BaseName(project), reason);
@@ -106,8 +97,9 @@ TEST_P(CliExportOfProject, WritesWhatTheEditorWritesOrRefusesAsItDoes)
     EXPECT_EQ(FolderEntries(m_dir.Path()), expectedEntries);
 }
 
-INSTANTIATE_TEST_SUITE_P(Projects, CliExportOfProject, ::testing::ValuesIn(DataFiles("projects")),
-                         [](const auto& info) { return TestNameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(Projects, CliExportOfProject,
+                         ::testing::ValuesIn(FolderEntries(TestDataPath("projects"))),
+                         [](const auto& info) { return FixtureTestName(info.param); });
 
 class CliExportOfMalformedFile : public ::testing::TestWithParam<std::string>
 {
@@ -141,8 +133,8 @@ TEST_P(CliExportOfMalformedFile, IsRefusedWithTheReadersReasonAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Malformed, CliExportOfMalformedFile,
-                         ::testing::ValuesIn(DataFiles("malformed")),
-                         [](const auto& info) { return TestNameOf(info.param); });
+                         ::testing::ValuesIn(FolderEntries(TestDataPath("malformed"))),
+                         [](const auto& info) { return FixtureTestName(info.param); });
 
 // The golden files were written out by hand from the projects' trees.
 TEST(CliExport, WritesTheGoldenExports)

@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +42,25 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
 
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
 
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string TestDataPath(const std::string& relative)
 {
     return std::string(KESTREL_TEST_DATA_DIR) + "/" + relative;
+}
+
+std::string FixtureTestName(const std::string& fileName)
+{
+    std::string name = fileName.substr(0, fileName.rfind('.'));
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
 }

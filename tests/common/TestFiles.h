@@ -3,6 +3,7 @@
 #define KESTREL_TESTFILES_H
 
 #include <string>
+#include <vector>
 
 /// A fresh temporary folder, removed with everything in it when the object dies.
 class TempDir
@@ -22,7 +23,11 @@ private:
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+/// The names of the entries of a folder, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
 /// Path of a file under tests/data.
 std::string TestDataPath(const std::string& relative);
+/// A fixture file's name as a test name: "tag_count_small.json" gives "tag_count_small".
+std::string FixtureTestName(const std::string& fileName);
 
 #endif

@@ -1,6 +1,7 @@
 // What the canvas paints, read back from a memory bitmap of the canvas's client size.
 #include "CanvasTestSupport.h"
 
+#include "ProjectReader.h"
 #include "TextConv.h"
 
 #include <wx/dcmemory.h>
@@ -38,13 +39,13 @@ wxString Title(const Node* node)
     return ToWide(node->NodeType) + " [" + std::to_string(node->LinkOrder()) + "]";
 }
 
-/// The size a node must have for its texts.
-wxPoint ExpectedSize(const Node* node)
+/// The golden sizes below were worked out by hand from extents measured in the node font
+/// (10-point "Tahoma", which is DejaVu Sans on Debian 12): this checks that the fonts still
+/// measure so, and so tells a font that changed from sizing that went wrong.
+void ExpectExtent(const wxString& text, const wxSize& extent)
 {
-    const wxSize title = Measure(Title(node));
-    const wxSize label = Measure(ToWide(node->NodeText));
-    const int w = std::max(static_cast<int>(std::max(100.0, title.x * 1.5)), label.x + 20);
-    return wxPoint(w, title.y + 40 + 2 * label.y);
+    EXPECT_EQ(Measure(text), extent)
+        << "\"" << text.utf8_string() << "\" no longer measures as the golden sizes assume";
 }
 
 using CanvasDrawingTest = CanvasTest;
@@ -316,12 +317,19 @@ TEST_F(NodeColourTest, DeletedNodesAndTheirLinksAreNotDrawn)
 }
 
 // --- Sizes from text extents -------------------------------------------------------------
+//
+// A node is the larger of 100, 1.5 times its title's width (truncated) and its label's width
+// plus 20 wide, and its title's height plus 40 plus twice its label's height high. The sizes
+// here are worked out from measured extents by hand, as the comments show.
 
 struct SizeCase
 {
     const char* name;
     const char* type;
     const char* label;
+    wxSize titleExtent; ///< of "<type> [0]"
+    wxSize labelExtent;
+    wxPoint size;
 };
 
 std::ostream& operator<<(std::ostream& out, const SizeCase& c) { return out << c.name; }
@@ -335,25 +343,30 @@ TEST_P(NodeSizeTest, HalfExtentComesFromTheMeasuredTexts)
     const SizeCase& c = GetParam();
     Node* node = Make(c.type, 50, 60, c.label);
     RenderImage();
-    EXPECT_EQ(node->HalfExtent, ExpectedSize(node));
-    // The same again from the extents alone, for the rule each case is about.
-    const wxSize title = Measure(Title(node));
-    const wxSize label = Measure(ToWide(node->NodeText));
-    EXPECT_EQ(node->HalfExtent.y, title.y + 40 + 2 * label.y);
-    EXPECT_GE(node->HalfExtent.x, 100);
-    EXPECT_GE(node->HalfExtent.x, label.x + 20);
-    EXPECT_GE(node->HalfExtent.x, static_cast<int>(title.x * 1.5));
+    ExpectExtent(ToWide(c.type) + " [0]", c.titleExtent);
+    ExpectExtent(wxString::FromUTF8(c.label), c.labelExtent);
+    EXPECT_EQ(node->HalfExtent, c.size);
 }
 
+// clang-format off
 const SizeCase kSizeCases[] = {
-    {"ShortTitleEmptyLabelIs100Wide", "Selector", ""},
-    {"LongLabelSetsTheWidth", "Action", "a label that is much wider than the node's title"},
-    {"LongTitleSetsTheWidth", "RandomSequenceWithAVeryLongTypeName", "x"},
-    {"NonAsciiLabel", "Action",
-     "Gr\xc3\xb6\xc3\x9f"
-     "e \xe2\x86\x92 Ziel"},
-    {"TwoLineLabel", "Selector", "first\nsecond line"},
+    // 63 * 1.5 = 94.5 and 0 + 20 are below 100; 17 + 40 + 0.
+    {"ShortTitleEmptyLabelIs100Wide", "Action", "", {63, 17}, {0, 0}, {100, 57}},
+    // 75 * 1.5 = 112.5, truncated; 17 + 40 + 0.
+    {"TitleWidthTimesOneAndAHalf", "Selector", "", {75, 17}, {0, 0}, {112, 57}},
+    // 304 + 20 beats 94; 17 + 40 + 2 * 17.
+    {"LongLabelSetsTheWidth", "Action", "a label that is much wider than the node's title",
+     {63, 17}, {304, 17}, {324, 91}},
+    // 306 * 1.5 = 459 beats 8 + 20.
+    {"LongTitleSetsTheWidth", "RandomSequenceWithAVeryLongTypeName", "x",
+     {306, 17}, {8, 17}, {459, 91}},
+    // 83 + 20 = 103 beats 94.
+    {"NonAsciiLabel", "Action", "Gr\xc3\xb6\xc3\x9f" "e \xe2\x86\x92 Ziel",
+     {63, 17}, {83, 17}, {103, 91}},
+    // Two lines measure 34 high: 17 + 40 + 2 * 34; 112 beats 74 + 20.
+    {"TwoLineLabel", "Selector", "first\nsecond line", {75, 17}, {74, 34}, {112, 125}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Canvas, NodeSizeTest, ::testing::ValuesIn(kSizeCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -362,14 +375,17 @@ TEST_F(CanvasDrawingTest, EmptySelectorIsAtLeast100WideAndTitlePlus40High)
 {
     Node* node = Make("Selector", 10, 30);
     RenderImage();
-    EXPECT_EQ(Measure("").y, 0) << "an empty label adds no height here";
-    EXPECT_EQ(node->HalfExtent.y, Measure("Selector [0]").y + 40);
-    EXPECT_EQ(node->HalfExtent.x, std::max(100, static_cast<int>(Measure("Selector [0]").x * 1.5)));
+    ExpectExtent("", wxSize(0, 0)); // an empty label adds no height here
+    ExpectExtent("Selector [0]", wxSize(75, 17));
+    EXPECT_EQ(node->HalfExtent, wxPoint(112, 57)); // 75 * 1.5 truncated; 17 + 40
 }
 
 TEST_F(CanvasDrawingTest, TitlesCarryTheLinkOrderOfEveryChild)
 {
-    // Wide enough that the title decides the width, so the number in it shows in HalfExtent.
+    // Wide enough that the title decides the width, so the number in it shows in HalfExtent:
+    // "RandomSequence [0]" to "[9]" measure 139 wide, "[10]" and "[11]" 147.
+    ExpectExtent("RandomSequence [9]", wxSize(139, 17));
+    ExpectExtent("RandomSequence [10]", wxSize(147, 17));
     Node* parent = Make("Selector", 10, 30);
     std::vector<Node*> children;
     for (int i = 0; i < 12; ++i)
@@ -379,65 +395,62 @@ TEST_F(CanvasDrawingTest, TitlesCarryTheLinkOrderOfEveryChild)
     }
     RenderImage();
     for (int i = 0; i < 12; ++i)
-    {
-        const wxString title = wxString::Format("RandomSequence [%d]", i);
-        EXPECT_EQ(children[i]->HalfExtent.x, static_cast<int>(Measure(title).x * 1.5))
-            << "child " << i;
-    }
-    EXPECT_NE(children[1]->HalfExtent.x, children[11]->HalfExtent.x);
+        EXPECT_EQ(children[i]->HalfExtent.x, i < 10 ? 208 : 220) << "child " << i;
 
-    // Unlinking the second child moves the later ones up one place.
+    // Unlinking the second child moves the later ones up one place: the child that was tenth
+    // [10] is now ninth [9].
     children[1]->IsSelected = true;
     gNodeGraph.DeleteSelected();
     RenderImage();
-    EXPECT_EQ(children[11]->HalfExtent.x, static_cast<int>(Measure("RandomSequence [10]").x * 1.5));
+    EXPECT_EQ(children[9]->HalfExtent.x, 208);
+    EXPECT_EQ(children[10]->HalfExtent.x, 208);
+    EXPECT_EQ(children[11]->HalfExtent.x, 220);
 }
 
 TEST_F(CanvasDrawingTest, SizesFollowTextAndFontChanges)
 {
+    ExpectExtent("a considerably longer label than before", wxSize(255, 17));
     Node* node = Make("Action", 10, 30, "short");
     RenderImage();
     node->NodeText = "a considerably longer label than before";
     RenderImage();
-    EXPECT_EQ(node->HalfExtent, ExpectedSize(node));
+    EXPECT_EQ(node->HalfExtent, wxPoint(275, 91)); // 255 + 20; 17 + 40 + 2 * 17
 
+    // At twice the size "Action [0]" measures 128 x 32 and the label 516 x 32.
     const wxFont original = gNodeGraph.NodeFont;
     gNodeGraph.NodeFont = original.Scaled(2.0f);
     RenderImage();
-    const wxPoint big = ExpectedSize(node);
     gNodeGraph.NodeFont = original;
-    EXPECT_EQ(node->HalfExtent, big);
+    EXPECT_EQ(node->HalfExtent, wxPoint(536, 136)); // 516 + 20; 32 + 40 + 2 * 32
     RenderImage();
-    EXPECT_EQ(node->HalfExtent, ExpectedSize(node));
-    EXPECT_LT(node->HalfExtent.x, big.x);
+    EXPECT_EQ(node->HalfExtent, wxPoint(275, 91));
 }
 
 TEST_F(CanvasDrawingTest, SizesFollowTheTextLocale)
 {
     // Under the "C" locale the non-ASCII label cannot be converted and is measured empty.
-    Node* node = Make("Action", 10, 30,
-                      "Gr\xc3\xb6\xc3\x9f"
-                      "e, a label wider than the title");
+    const char* label = "Gr\xc3\xb6\xc3\x9f"
+                        "e, a label wider than the title";
+    ExpectExtent(wxString::FromUTF8(label), wxSize(219, 17));
+    Node* node = Make("Action", 10, 30, label);
     RenderImage();
-    const wxPoint utf8 = ExpectedSize(node);
-    EXPECT_EQ(node->HalfExtent, utf8);
+    EXPECT_EQ(node->HalfExtent, wxPoint(239, 91)); // 219 + 20; 17 + 40 + 2 * 17
 
     ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
     RenderImage();
-    const wxPoint ascii = ExpectedSize(node);
     const wxPoint drawnUnderC = node->HalfExtent;
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    EXPECT_EQ(drawnUnderC, ascii);
-    EXPECT_LT(ascii.x, utf8.x);
+    EXPECT_EQ(drawnUnderC, wxPoint(100, 57)); // as an empty label
 
     RenderImage();
-    EXPECT_EQ(node->HalfExtent, utf8);
+    EXPECT_EQ(node->HalfExtent, wxPoint(239, 91));
 }
 
 TEST_F(CanvasDrawingTest, ScaledDcMeasuresInTheNodeFontWhateverFontItHeld)
 {
     // A scaled DC measures in its own units, so sizes come straight from it; they must still
-    // be measured in the node font, not in whatever font the DC held before.
+    // be measured in the node font, not in whatever font the DC held before. At a scale of 2
+    // "RandomSequence [0]" measures 143 x 17 and the label 146 x 17 (in the DC's units).
     Node* node = Make("RandomSequence", 10, 30, "a label of some length");
     wxBitmap bitmap(400, 300, 24);
     wxMemoryDC dc(bitmap);
@@ -449,10 +462,9 @@ TEST_F(CanvasDrawingTest, ScaledDcMeasuresInTheNodeFontWhateverFontItHeld)
         dc.GetTextExtent(text, &w, &h, nullptr, nullptr, &gNodeGraph.NodeFont);
         return wxSize(w, h);
     };
-    const wxSize title = measure(Title(node));
-    const wxSize label = measure(ToWide(node->NodeText));
-    const wxPoint expected(std::max(static_cast<int>(std::max(100.0, title.x * 1.5)), label.x + 20),
-                           title.y + 40 + 2 * label.y);
+    EXPECT_EQ(measure("RandomSequence [0]"), wxSize(143, 17));
+    EXPECT_EQ(measure("a label of some length"), wxSize(146, 17));
+    const wxPoint expected(214, 91); // 143 * 1.5 truncated; 17 + 40 + 2 * 17
 
     const wxFont other = gNodeGraph.NodeFont.Scaled(3.0f);
     dc.SetFont(other);
@@ -463,6 +475,26 @@ TEST_F(CanvasDrawingTest, ScaledDcMeasuresInTheNodeFontWhateverFontItHeld)
     dc.SetFont(other);
     Canvas()->Render(dc);
     EXPECT_EQ(node->HalfExtent, expected) << "Render";
+}
+
+TEST_F(CanvasDrawingTest, NodeTextsAreDrawnInTheNodeFont)
+{
+    // The title "Selector [0]" measures 75 x 17 in the node font and is drawn centred 10
+    // pixels below the top of its 112 x 57 body: its white ink must lie inside that box and
+    // fill most of its width. A larger, bolder or other font would overflow or fall short.
+    ExpectExtent("Selector [0]", wxSize(75, 17));
+    Make("Selector", 40, 40);
+    const wxImage image = RenderImage();
+    const wxRect box(40 + (112 - 75) / 2, 40 + 10, 75, 17);
+    wxRect ink;
+    for (int y = 41; y < 40 + 17 + 20; ++y) // above the separator line
+        for (int x = 41; x < 40 + 111; ++x)
+            if (image.GetGreen(x, y) > 200) // white text on the red fill
+                ink = ink.IsEmpty() ? wxRect(x, y, 1, 1) : ink.Union(wxRect(x, y, 1, 1));
+    EXPECT_TRUE(box.Contains(ink))
+        << "ink " << ink.x << "," << ink.y << " " << ink.width << "x" << ink.height;
+    EXPECT_GT(ink.width, 65);
+    EXPECT_GT(ink.height, 8);
 }
 
 TEST_F(CanvasDrawingTest, NodesAtTheEdgesOfTheCoordinateRangeAreHandledSafely)
@@ -495,10 +527,27 @@ TEST_F(CanvasDrawingTest, NodesAtTheEdgesOfTheCoordinateRangeAreHandledSafely)
 
 TEST_F(CanvasDrawingTest, NodeNeverDrawnKeepsItsSize)
 {
-    Node* node = Make("Selector", 10, 30);
-    node->IsDeleted = true;
+    // A node keeps the size it was loaded with until it is first drawn, and hit tests use
+    // that size meanwhile.
+    std::string project = "{\"TagCount\": 1, \"Nodes\": [{\"NodeType\": \"Selector\", "
+                          "\"NodeText\": \"\", \"Position\": [30, 40], \"HalfExtent\": [300, "
+                          "200], \"IsHead\": false, \"Tag\": 0, \"ParentTag\": -1}]}";
+    ASSERT_TRUE(LoadProjectText(project, gNodeGraph).ok);
+    Node* node = gNodeGraph.Nodes[0].get();
+    EXPECT_EQ(node->HalfExtent, wxPoint(300, 200));
+    LeftGesture(wxPoint(30 + 280, 40 + 190), wxPoint(30 + 280, 40 + 190));
+    EXPECT_EQ(Canvas()->m_currentNode, node) << "hit inside the loaded size";
+    EXPECT_EQ(node->HalfExtent, wxPoint(300, 200));
+
     RenderImage();
-    EXPECT_EQ(node->HalfExtent, wxPoint(100, 50));
+    EXPECT_EQ(node->HalfExtent, wxPoint(112, 57)); // its drawn size, from its texts
+
+    // A deleted node is never drawn again and keeps the size of its last drawing.
+    node->HalfExtent = wxPoint(300, 200);
+    node->IsSelected = true;
+    gNodeGraph.DeleteSelected();
+    RenderImage();
+    EXPECT_EQ(node->HalfExtent, wxPoint(300, 200));
 }
 
 // --- Band and dragged link -----------------------------------------------------------------

@@ -622,15 +622,69 @@ TEST_F(CanvasSceneTest, MotionTakesTheKeyboardFocus)
     EXPECT_EQ(wxWindow::FindFocus(), Canvas());
 }
 
-TEST_F(CanvasSceneTest, ClearEndsEveryDrag)
+// --- Emptying the graph in the middle of a drag -----------------------------------------------
+
+struct ClearCase
 {
-    LeftPress(BottomCentre(m_a));
-    ASSERT_TRUE(Canvas()->m_linking);
-    gNodeGraph.Clear();
-    EXPECT_FALSE(Canvas()->m_linking);
-    EXPECT_EQ(Canvas()->m_linkSource, nullptr);
-    EXPECT_EQ(Canvas()->m_currentNode, nullptr);
-    LeftRelease(wxPoint(100, 100));
+    const char* name;
+    char node;
+    Spot spot;
+};
+
+std::ostream& operator<<(std::ostream& out, const ClearCase& c) { return out << c.name; }
+
+class ClearDuringDragTest : public CanvasSceneTest, public ::testing::WithParamInterface<ClearCase>
+{
+};
+
+TEST_P(ClearDuringDragTest, ClearEndsEveryDrag)
+{
+    // The graph is emptied (New or Open, say, from the keyboard) while the button is still
+    // down. The drag must end with it: no pointer into the freed nodes may survive, and the
+    // rest of the gesture must leave the new graph alone.
+    const ClearCase& c = GetParam();
+    N('B')->NodeText = "from the old graph";
+    LeftPress(At(c.node, c.spot));
+    LeftDrag(At(c.node, c.spot) + wxPoint(-30, 25));
+    gNodeGraph.Clear(); // every scene node is gone; m_r and the others dangle from here on
+    m_r = m_a = m_c = m_f = m_b = m_d = nullptr;
+
+    SpriteSheetPanel* canvas = Canvas();
+    EXPECT_FALSE(canvas->m_linking);
+    EXPECT_FALSE(canvas->m_relinking);
+    EXPECT_FALSE(canvas->m_bandSelecting);
+    EXPECT_EQ(canvas->m_currentNode, nullptr);
+    EXPECT_EQ(canvas->m_linkSource, nullptr);
+    EXPECT_EQ(canvas->m_relinkSource, nullptr);
+
+    // A new graph in which a drag that went on would show: a parentless node whose top
+    // connector takes the drop, and a node with a corner inside any band from the press.
+    Node* target = Make("Selector", 600, 360);
+    Node* cornered = Make("Action", 700, 305);
     Layout();
+    const wxPoint drop = TopCentre(target);
+    LeftDrag(drop);
+    LeftRelease(drop);
+
+    EXPECT_EQ(target->Parent, nullptr);
+    EXPECT_FALSE(target->IsSelected);
+    EXPECT_FALSE(cornered->IsSelected);
+    EXPECT_EQ(target->Position, wxPoint(600, 360));
+    EXPECT_EQ(cornered->Position, wxPoint(700, 305));
+    EXPECT_EQ(canvas->m_currentNode, nullptr);
+    EXPECT_FALSE(canvas->m_linking || canvas->m_relinking || canvas->m_bandSelecting);
+    // The release shows no node in the panel: it still shows what it showed before.
+    EXPECT_EQ(Panel()->GetLabelField()->GetValue(), "");
+    EXPECT_EQ(Panel()->GetNodeTypeChoice()->GetCount(), 6u);
 }
+
+const ClearCase kClearCases[] = {
+    {"Link", 'A', Spot::Bottom},
+    {"Relink", 'C', Spot::Top},
+    {"Move", 'B', Spot::Body},
+    {"Band", 'B', Spot::Empty},
+};
+
+INSTANTIATE_TEST_SUITE_P(Canvas, ClearDuringDragTest, ::testing::ValuesIn(kClearCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 } // namespace

@@ -86,6 +86,10 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c)
     return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
+std::ostream& operator<<(std::ostream& out, const wxPoint& p) { return out << p.x << "," << p.y; }
+
+std::ostream& operator<<(std::ostream& out, const wxSize& s) { return out << s.x << " x " << s.y; }
+
 Rgb PixelAt(const wxImage& image, int x, int y)
 {
     return Rgb{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};

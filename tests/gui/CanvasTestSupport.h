@@ -50,4 +50,8 @@ struct Rgb
 std::ostream& operator<<(std::ostream& out, const Rgb& c);
 Rgb PixelAt(const wxImage& image, int x, int y);
 
+// Points and sizes in failure messages as "x,y" and "w x h".
+std::ostream& operator<<(std::ostream& out, const wxPoint& p);
+std::ostream& operator<<(std::ostream& out, const wxSize& s);
+
 #endif

@@ -71,7 +71,7 @@ TEST_F(CliMatchesEditorTest, EveryProjectExportsOrIsRefusedAsInTheEditor)
 {
     int exported = 0;
     int refused = 0;
-    for (const std::string& name : DataFiles("projects"))
+    for (const std::string& name : FolderEntries(TestDataPath("projects")))
     {
         SCOPED_TRACE(name);
         const std::string project = TestDataPath("projects/" + name);
@@ -104,7 +104,7 @@ TEST_F(CliMatchesEditorTest, EveryProjectExportsOrIsRefusedAsInTheEditor)
 
 TEST_F(CliMatchesEditorTest, EveryMalformedFileIsRefusedWithTheEditorsMessage)
 {
-    for (const std::string& name : DataFiles("malformed"))
+    for (const std::string& name : FolderEntries(TestDataPath("malformed")))
     {
         SCOPED_TRACE(name);
         const std::string project = TestDataPath("malformed/" + name);

@@ -98,6 +98,7 @@ protected:
 
 TEST_F(FileCommandsTest, NewAnsweredNoChangesNothing)
 {
+    SubstituteParentFrame substitute;
     MakeWork();
     MessageBoxRecord confirm;
     wxTEST_DIALOG(Command(ID_NEW), ExpectMessageBox(wxID_NO, &confirm));
@@ -106,6 +107,7 @@ TEST_F(FileCommandsTest, NewAnsweredNoChangesNothing)
     EXPECT_TRUE(confirm.style & wxYES_NO);
     EXPECT_TRUE(confirm.style & wxICON_QUESTION);
     EXPECT_FALSE(confirm.style & wxNO_DEFAULT);
+    EXPECT_EQ(confirm.parent, m_frame);
     EXPECT_EQ(gNodeGraph.Nodes.size(), 2u);
     EXPECT_EQ(Title(), kUntitledTitle);
 }
@@ -130,6 +132,7 @@ TEST_F(FileCommandsTest, NewAnsweredYesEmptiesTheGraphButKeepsCountingTags)
 
 TEST_F(FileCommandsTest, OpenDeclinedOrCancelledChangesNothing)
 {
+    SubstituteParentFrame substitute;
     MakeWork();
     const std::string path = m_dir.File("guard.json");
     WriteFileBytes(path, kGuardProject);
@@ -138,6 +141,7 @@ TEST_F(FileCommandsTest, OpenDeclinedOrCancelledChangesNothing)
     wxTEST_DIALOG(Command(ID_OPEN), ExpectMessageBox(wxID_NO, &confirm));
     EXPECT_EQ(confirm.message, "Proceed open existing project?");
     EXPECT_EQ(confirm.caption, "Please confirm");
+    EXPECT_EQ(confirm.parent, m_frame);
 
     FileDialogRecord dialog;
     wxTEST_DIALOG(Command(ID_OPEN), ExpectMessageBox(wxID_YES),
@@ -179,6 +183,7 @@ TEST_F(FileCommandsTest, OpenReadsTheProjectAndNamesItInTheTitle)
 
 TEST_F(FileCommandsTest, OpenOfABadFileLosesNothingAndSaysWhy)
 {
+    SubstituteParentFrame substitute;
     MakeWork();
     const std::string path = m_dir.File("broken.json");
     WriteFileBytes(path, "{ \"TagCount\" : 2, \"Nodes\" : [ }");
@@ -191,6 +196,7 @@ TEST_F(FileCommandsTest, OpenOfABadFileLosesNothingAndSaysWhy)
 
     EXPECT_NE(error.message.find("broken.json"), std::string::npos) << error.message;
     EXPECT_TRUE(error.style & wxICON_ERROR);
+    EXPECT_EQ(error.parent, m_frame);
     EXPECT_EQ(Title(), kUntitledTitle);
     EXPECT_EQ(ProjectPath(), "../Arborist");
     ASSERT_EQ(gNodeGraph.Nodes.size(), 2u);
@@ -285,6 +291,7 @@ TEST_F(FileCommandsTest, SaveAsCancelledChangesNothing)
 
 TEST_F(FileCommandsTest, SaveIntoAFolderThatNoLongerExistsIsReported)
 {
+    SubstituteParentFrame substitute;
     MakeWork();
     const std::string folder = m_dir.File("sub");
     std::filesystem::create_directory(folder);
@@ -294,6 +301,7 @@ TEST_F(FileCommandsTest, SaveIntoAFolderThatNoLongerExistsIsReported)
                   ExpectMessageBox(wxID_OK, &error));
     EXPECT_NE(error.message.find(path), std::string::npos) << error.message;
     EXPECT_TRUE(error.style & wxICON_ERROR);
+    EXPECT_EQ(error.parent, m_frame);
     EXPECT_FALSE(FileExists(folder));
     // The file was never written, so it did not become the project.
     EXPECT_EQ(Title(), kUntitledTitle);
@@ -319,6 +327,7 @@ TEST_F(FileCommandsTest, SaveOverSomethingThatIsNoLongerAFileIsReported)
 
 TEST_F(FileCommandsTest, ExportRefusesAnUnlinkedGraphAfterTheFileWasChosen)
 {
+    SubstituteParentFrame substitute;
     MakeWork();
     gNodeGraph.CreateNode("Action"); // unlinked
     const std::string path = m_dir.File("tree.xml");
@@ -334,6 +343,7 @@ TEST_F(FileCommandsTest, ExportRefusesAnUnlinkedGraphAfterTheFileWasChosen)
     EXPECT_EQ(refusal.message, "Hi. Your nodes are not linked properly or no Head node is set...");
     EXPECT_EQ(refusal.caption, "Serialize ErroR!!");
     EXPECT_TRUE(refusal.style & wxOK);
+    EXPECT_EQ(refusal.parent, substitute.Window()) << "opened without a parent";
     EXPECT_EQ(ReadFileBytes(path), "keep me");
     EXPECT_EQ(Title(), kUntitledTitle);
     EXPECT_EQ(ProjectPath(), "../Arborist");
@@ -353,6 +363,7 @@ TEST_F(FileCommandsTest, ExportSaysWhyATypeCannotBeAnElementName)
 
 TEST_F(FileCommandsTest, ExportThatCannotCreateItsFileIsReported)
 {
+    SubstituteParentFrame substitute;
     MakeWork();
     const std::string folder = m_dir.File("out");
     std::filesystem::create_directory(folder);
@@ -363,6 +374,7 @@ TEST_F(FileCommandsTest, ExportThatCannotCreateItsFileIsReported)
     EXPECT_EQ(error.shown, 1);
     EXPECT_NE(error.message.find(path), std::string::npos) << error.message;
     EXPECT_TRUE(error.style & wxICON_ERROR);
+    EXPECT_EQ(error.parent, m_frame);
     EXPECT_FALSE(FileExists(folder));
     EXPECT_EQ(Title(), kUntitledTitle);
     EXPECT_EQ(ProjectPath(), "../Arborist");
@@ -383,8 +395,10 @@ TEST_F(FileCommandsTest, ExportWritesTheTree)
 
 TEST_F(FileCommandsTest, AboutShowsTheControlsAndColourCodes)
 {
+    SubstituteParentFrame substitute;
     MessageBoxRecord about;
     wxTEST_DIALOG(Command(ID_ABOUT), ExpectMessageBox(wxID_OK, &about));
+    EXPECT_EQ(about.parent, substitute.Window()) << "opened without a parent";
     EXPECT_EQ(about.caption, "Kestrel Behavior Tree Editor");
     EXPECT_EQ(about.message,
               "Controls:\nMiddle mouse - pan screen\nDelete - Delete nodes\nG - On off grid\n\n"

@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 #include "Node.h"
 
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
@@ -20,6 +21,7 @@ int ExpectMessageBox::OnInvoked(wxMessageDialog* dialog) const
         m_record->message = Utf8(dialog->GetMessage());
         m_record->caption = Utf8(dialog->GetTitle());
         m_record->style = dialog->GetMessageDialogStyle();
+        m_record->parent = dialog->GetParent();
         ++m_record->shown;
     }
     return m_answer;
@@ -50,6 +52,26 @@ int ExpectFileDialog::OnInvoked(wxFileDialog* dialog) const
         EXPECT_EQ(Utf8(dialog->GetPath()), m_path) << "the file dialog did not take the path";
     }
     return m_answer;
+}
+
+SubstituteParentFrame::SubstituteParentFrame()
+    : m_frame(
+          new wxFrame(nullptr, wxID_ANY, "substitute parent", wxPoint(10, 10), wxSize(200, 100))),
+      m_previousTop(wxTheApp->GetTopWindow())
+{
+    // wx tries the active window (the one holding the focus) before the top window.
+    auto* focus = new wxButton(m_frame, wxID_ANY, "focus");
+    m_frame->Show();
+    wxTheApp->SetTopWindow(m_frame);
+    PumpEvents();
+    focus->SetFocus();
+}
+
+SubstituteParentFrame::~SubstituteParentFrame()
+{
+    wxTheApp->SetTopWindow(m_previousTop);
+    m_frame->Destroy();
+    PumpEvents();
 }
 
 void PumpEvents()

@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -55,7 +56,28 @@ struct MessageBoxRecord
     std::string message;
     std::string caption;
     long style = 0;
+    /// The box's parent once wx has made it. wx gives a box opened without a parent the active
+    /// window or the application's top window instead; see SubstituteParentFrame.
+    const wxWindow* parent = nullptr;
     int shown = 0;
+};
+
+/// While it lives, a second frame is the application's top window and holds the focus, so
+/// that wx gives it to every message box opened without a parent. A box whose recorded parent
+/// is the main frame was then opened over the main frame, and a box whose parent is this one
+/// was opened without a parent.
+class SubstituteParentFrame
+{
+public:
+    SubstituteParentFrame();
+    ~SubstituteParentFrame();
+    SubstituteParentFrame(const SubstituteParentFrame&) = delete;
+    SubstituteParentFrame& operator=(const SubstituteParentFrame&) = delete;
+    const wxWindow* Window() const { return m_frame; }
+
+private:
+    wxFrame* m_frame;
+    wxWindow* m_previousTop;
 };
 
 /// Answers a wxMessageBox/wxMessageDialog with `answer` and records what it showed.

@@ -143,6 +143,7 @@ TEST_F(MainWindowTest, SashSitsAtOneThirdOfClientHeightAndStaysOnResize)
 
 TEST_F(MainWindowTest, ExitAnsweredNoKeepsEverything)
 {
+    SubstituteParentFrame substitute;
     gNodeGraph.CreateNode("Selector");
     MessageBoxRecord quit;
     wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
@@ -153,6 +154,7 @@ TEST_F(MainWindowTest, ExitAnsweredNoKeepsEverything)
     EXPECT_TRUE(quit.style & wxYES_NO);
     EXPECT_TRUE(quit.style & wxNO_DEFAULT);
     EXPECT_TRUE(quit.style & wxICON_QUESTION);
+    EXPECT_EQ(quit.parent, substitute.Window()) << "opened without a parent";
     EXPECT_FALSE(wxPendingDelete.Member(m_frame));
     EXPECT_TRUE(m_frame->IsShown());
     EXPECT_EQ(m_frame->GetTitle(), kUntitledTitle);
@@ -169,16 +171,59 @@ TEST_F(MainWindowTest, CloseAnsweredYesDestroysTheFrame)
     EXPECT_EQ(gControlPanel, nullptr);
 }
 
+/// Counts the wx assertions raised while it lives, instead of failing the test on them.
+class AssertionCounter
+{
+public:
+    AssertionCounter() : m_previous(wxSetAssertHandler(&AssertionCounter::Count)) { s_count = 0; }
+    ~AssertionCounter() { wxSetAssertHandler(m_previous); }
+    AssertionCounter(const AssertionCounter&) = delete;
+    AssertionCounter& operator=(const AssertionCounter&) = delete;
+    int Raised() const { return s_count; }
+
+private:
+    static void Count(const wxString&, int, const wxString&, const wxString&, const wxString&)
+    {
+        ++s_count;
+    }
+    static inline int s_count = 0;
+    wxAssertHandler_t m_previous;
+};
+
 TEST_F(MainWindowTest, ForcedCloseAnsweredNoIsNotVetoed)
 {
-    bool vetoed = true;
-    wxCloseEvent close(wxEVT_CLOSE_WINDOW, m_frame->GetId());
-    close.SetEventObject(m_frame);
-    close.SetCanVeto(false);
-    wxTEST_DIALOG(m_frame->ProcessWindowEvent(close), ExpectMessageBox(wxID_NO));
-    vetoed = close.GetVeto();
-    EXPECT_FALSE(vetoed);
+    // A forced close cannot be vetoed: GetVeto() stays false whatever the handler does, and
+    // wx refuses a Veto() on it with an assertion. So an attempt to veto shows as an
+    // assertion, and Close reports whether the close went through.
+    gNodeGraph.CreateNode("Selector");
+    MessageBoxRecord quit;
+    bool closed = false;
+    {
+        AssertionCounter assertions;
+        wxTEST_DIALOG(closed = m_frame->Close(true), ExpectMessageBox(wxID_NO, &quit));
+        EXPECT_EQ(assertions.Raised(), 0) << "the handler tried to veto a forced close";
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(quit.shown, 1);
+    EXPECT_EQ(quit.message, "Are you sure to quit?");
+    // Answered No, the handler does nothing further: the window stays as it was.
+    PumpEvents();
     EXPECT_FALSE(wxPendingDelete.Member(m_frame));
+    EXPECT_TRUE(m_frame->IsShown());
+    EXPECT_EQ(gNodeGraph.Nodes.size(), 1u);
+    EXPECT_NE(gSpriteSheetPanel, nullptr);
+}
+
+TEST_F(MainWindowTest, ForcedCloseAnsweredYesDestroysTheFrame)
+{
+    bool closed = false;
+    wxTEST_DIALOG(closed = m_frame->Close(true), ExpectMessageBox(wxID_YES));
+    EXPECT_TRUE(closed);
+    ASSERT_TRUE(wxPendingDelete.Member(m_frame));
+    PumpEvents();
+    m_frame = nullptr; // already gone
+    EXPECT_EQ(gSpriteSheetPanel, nullptr);
+    EXPECT_EQ(gControlPanel, nullptr);
 }
 } // namespace
 

@@ -1,7 +1,10 @@
 #include "Node.h"
+#include "ProjectWriter.h"
+#include "XmlExport.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace
@@ -176,11 +179,29 @@ TEST_F(NodeGraphTest, DeletingManyChildrenOfOneParentKeepsTheOthersInOrder)
 
 TEST_F(NodeGraphTest, HeadCanBeDeleted)
 {
-    Node* head = Make();
+    // Deleting the head takes the root away: the tree under it falls apart into unlinked
+    // nodes, the export is refused for want of a root, and no head is saved.
+    Node* head = Make("Sequence");
     head->IsHead = true;
+    Node* leaf = Make("Action");
+    head->AddChild(leaf);
+    ASSERT_EQ(CheckExportable(graph).head, head);
     Select(head);
     graph.DeleteSelected();
+
     EXPECT_TRUE(head->IsDeleted);
+    EXPECT_EQ(leaf->Parent, nullptr);
+    EXPECT_TRUE(leaf->IsUnlinked());
+    const ExportCheck check = CheckExportable(graph);
+    EXPECT_EQ(check.head, nullptr);
+    EXPECT_EQ(check.error, kExportNotLinkedMessage);
+    std::ostringstream saved;
+    SaveProjectJson(saved, graph);
+    EXPECT_EQ(saved.str().find("\"IsHead\" : true"), std::string::npos) << saved.str();
+
+    // A new head makes the rest exportable again.
+    leaf->IsHead = true;
+    EXPECT_EQ(CheckExportable(graph).head, leaf);
 }
 
 TEST_F(NodeGraphTest, FindByTagReturnsFirstMatchDeletedOrNot)
@@ -218,15 +239,6 @@ TEST_F(NodeGraphTest, ClearTellsTheListener)
     graph.RemoveClearListener(&second);
     graph.Clear();
     EXPECT_EQ(second.calls, 1);
-}
-
-TEST(NodeFont, IsTenPointTahoma)
-{
-    EXPECT_EQ(gNodeGraph.NodeFont.GetPointSize(), 10);
-    EXPECT_EQ(gNodeGraph.NodeFont.GetFaceName(), "Tahoma");
-    EXPECT_EQ(gNodeGraph.NodeFont.GetStyle(), wxFONTSTYLE_NORMAL);
-    EXPECT_EQ(gNodeGraph.NodeFont.GetWeight(), wxFONTWEIGHT_NORMAL);
-    EXPECT_FALSE(gNodeGraph.NodeFont.GetUnderlined());
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // A load that runs out of memory part way must leave the graph as it was: the editor reports
 // the failure and keeps the user's work, which a later Save would otherwise overwrite with a
-// half-built graph. The global allocator of this test binary can be told to fail.
+// half-built graph. The global allocator of this test binary (which holds nothing else) can
+// be told to fail.
 #include "Node.h"
 #include "ProjectReader.h"
 #include "ProjectTestSupport.h"

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -94,6 +97,9 @@ const GoodFile kGoodFiles[] = {
     {"large_tags.json", 3000000004u, "3000000000H[1] 3000000001^0"},
     {"int_extremes.json", 4, "0[1] 1^0"},
     {"escapes.json", 2, "0"},
+    // The trees of the golden exports, in an array order that differs from the link order.
+    {"export_example.json", 10, "0H[2,1] 4^0i1 1^0[3,4] 2^2 3^2i1"},
+    {"export_labels.json", 15, "7^2i1 5H[3,2] 6^1[4,0]i1 8^1 9^2"},
 };
 
 struct BadFile
@@ -168,31 +174,57 @@ const BadFile kBadFiles[] = {
 };
 // clang-format on
 
-TEST_F(ProjectReaderTest, GoodFilesGiveTheirGraphs)
+std::ostream& operator<<(std::ostream& out, const GoodFile& good) { return out << good.file; }
+std::ostream& operator<<(std::ostream& out, const BadFile& bad) { return out << bad.file; }
+
+class GoodFileTest : public ProjectReaderTest, public ::testing::WithParamInterface<GoodFile>
 {
-    for (const GoodFile& good : kGoodFiles)
-    {
-        SCOPED_TRACE(good.file);
-        const ProjectLoadResult result = LoadFile(std::string("projects/") + good.file);
-        ASSERT_TRUE(result.ok) << result.error;
-        EXPECT_TRUE(result.error.empty());
-        EXPECT_EQ(graph.TagCount, good.tagCount);
-        EXPECT_EQ(DescribeLinks(graph), good.links);
-        EXPECT_EQ(CheckLoadedGraph(graph), "");
-    }
+};
+
+TEST_P(GoodFileTest, GivesItsGraph)
+{
+    const GoodFile& good = GetParam();
+    const ProjectLoadResult result = LoadFile(std::string("projects/") + good.file);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.error.empty());
+    EXPECT_EQ(graph.TagCount, good.tagCount);
+    EXPECT_EQ(DescribeLinks(graph), good.links);
+    EXPECT_EQ(CheckLoadedGraph(graph), "");
 }
 
-TEST_F(ProjectReaderTest, BadFilesAreRefusedAndChangeNothing)
+INSTANTIATE_TEST_SUITE_P(ProjectReader, GoodFileTest, ::testing::ValuesIn(kGoodFiles),
+                         [](const auto& info) { return FixtureTestName(info.param.file); });
+
+class BadFileTest : public ProjectReaderTest, public ::testing::WithParamInterface<BadFile>
 {
-    for (const BadFile& bad : kBadFiles)
-    {
-        SCOPED_TRACE(bad.file);
-        const ProjectLoadResult result = LoadFile(std::string("malformed/") + bad.file);
-        EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.unreadable);
-        EXPECT_EQ(result.error, bad.error);
-        ExpectUnchanged();
-    }
+};
+
+TEST_P(BadFileTest, IsRefusedAndChangesNothing)
+{
+    const BadFile& bad = GetParam();
+    const ProjectLoadResult result = LoadFile(std::string("malformed/") + bad.file);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.unreadable);
+    EXPECT_EQ(result.error, bad.error);
+    ExpectUnchanged();
+}
+
+INSTANTIATE_TEST_SUITE_P(ProjectReader, BadFileTest, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return FixtureTestName(info.param.file); });
+
+template <typename Table> std::vector<std::string> ListedFiles(const Table& table)
+{
+    std::vector<std::string> names;
+    for (const auto& row : table)
+        names.push_back(row.file);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ProjectReaderFixtures, EveryFixtureFileHasItsExpectedOutcome)
+{
+    EXPECT_EQ(ListedFiles(kGoodFiles), FolderEntries(TestDataPath("projects")));
+    EXPECT_EQ(ListedFiles(kBadFiles), FolderEntries(TestDataPath("malformed")));
 }
 
 TEST_F(ProjectReaderTest, ExampleNodesGetEveryField)

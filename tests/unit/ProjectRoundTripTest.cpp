@@ -47,18 +47,34 @@ void ExpectStableRoundTrip(const std::string& text)
     EXPECT_EQ(second.TagCount, first.TagCount + first.Nodes.size());
 }
 
-TEST(ProjectRoundTripTest, EveryGoodFixtureIsStable)
+/// Every file of tests/data/projects, saved again after a load, must give the file of the same
+/// name in tests/data/resaved byte for byte: the layout, the links as the reader rebuilds
+/// them (cut cycles, children in Index order), the written Index and the new TagCount.
+class GoodFixtureTest : public ::testing::TestWithParam<std::string>
 {
-    for (const char* file :
-         {"example.json", "empty.json", "index_order.json", "index_minus_one.json",
-          "index_extremes.json", "no_index.json", "duplicate_tags.json", "duplicate_members.json",
-          "is_head_values.json", "extra_members.json", "dangling_parent.json", "self_parent.json",
-          "two_cycle.json", "three_cycle.json", "tag_count_small.json", "large_tags.json",
-          "int_extremes.json", "escapes.json"})
-    {
-        SCOPED_TRACE(file);
-        ExpectStableRoundTrip(ReadFileBytes(TestDataPath(std::string("projects/") + file)));
-    }
+};
+
+TEST_P(GoodFixtureTest, SavesAsItsResavedFile)
+{
+    std::string text = ReadFileBytes(TestDataPath("projects/" + GetParam()));
+    NodeGraph graph;
+    const ProjectLoadResult result = LoadProjectText(text, graph);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(Save(graph), ReadFileBytes(TestDataPath("resaved/" + GetParam())));
+}
+
+TEST_P(GoodFixtureTest, IsStable)
+{
+    ExpectStableRoundTrip(ReadFileBytes(TestDataPath("projects/" + GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(ProjectRoundTrip, GoodFixtureTest,
+                         ::testing::ValuesIn(FolderEntries(TestDataPath("projects"))),
+                         [](const auto& info) { return FixtureTestName(info.param); });
+
+TEST(ProjectRoundTripTest, EveryGoodFixtureHasAResavedFile)
+{
+    EXPECT_EQ(FolderEntries(TestDataPath("resaved")), FolderEntries(TestDataPath("projects")));
 }
 
 TEST(ProjectRoundTripTest, SavedExampleDiffersOnlyInTagCount)

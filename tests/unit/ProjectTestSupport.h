@@ -1,8 +1,10 @@
 // Helpers shared by the project file tests: a full picture of a graph for "nothing changed"
-// checks, a compact picture of its links, and the invariants every loaded graph must meet.
+// checks and a compact picture of its links. The invariants of a loaded graph are in
+// GraphInvariants.h.
 #ifndef KESTREL_PROJECTTESTSUPPORT_H
 #define KESTREL_PROJECTTESTSUPPORT_H
 
+#include "GraphInvariants.h"
 #include "Node.h"
 
 #include <string>
@@ -14,9 +16,5 @@ std::string DescribeGraphFully(const NodeGraph& graph);
 /// the position p of the parent in Nodes, "[a,b]" for the positions of the children, and
 /// "i<n>" for a nonzero stored Index. For example "0H[1,2] 1^0 2^0i1".
 std::string DescribeLinks(const NodeGraph& graph);
-
-/// Empty when the graph is sound: no cycles, links agree both ways, ParentTag mirrors
-/// Parent, every tag is below TagCount. Otherwise the first fault found.
-std::string CheckLoadedGraph(const NodeGraph& graph);
 
 #endif

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -112,46 +113,55 @@ TEST(ProjectWriterTest, ExtremeNumbersAndLargeTags)
 
 struct LabelCase
 {
+    const char* name;
     std::string label;
     std::string escaped;
 };
 
-TEST(ProjectWriterTest, LabelsAreEscapedAndReadBackUnchanged)
-{
-    const LabelCase cases[] = {
-        {"plain", "plain"},
-        {"say \"hi\"", "say \\\"hi\\\""},
-        {"back\\slash", "back\\\\slash"},
-        {"tab\there", "tab\\there"},
-        {"two\nlines", "two\\nlines"},
-        {"cr\rlf\n", "cr\\rlf\\n"},
-        {"\b\f", "\\b\\f"},
-        {std::string("nul\0end", 7), "nul\\u0000end"},
-        {"\x01\x1f\x7f", "\\u0001\\u001F\x7f"},
-        {"\x0b\x1b", "\\u000B\\u001B"},
-        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xb3", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xb3"},
-        {"\xff\x80 not UTF-8", "\xff\x80 not UTF-8"},
-        {"/ and '", "/ and '"},
-        {"", ""},
-    };
-    for (const LabelCase& c : cases)
-    {
-        SCOPED_TRACE(c.escaped);
-        NodeGraph graph;
-        Node* node = graph.CreateNode(c.label);
-        node->NodeText = c.label;
-        std::string text = Save(graph);
-        EXPECT_NE(text.find("\t\t\t\"NodeType\" : \"" + c.escaped + "\",\n"), std::string::npos);
-        EXPECT_NE(text.find("\t\t\t\"NodeText\" : \"" + c.escaped + "\",\n"), std::string::npos);
+std::ostream& operator<<(std::ostream& out, const LabelCase& c) { return out << c.name; }
 
-        NodeGraph loaded;
-        const ProjectLoadResult result = LoadProjectText(text, loaded);
-        ASSERT_TRUE(result.ok) << result.error;
-        ASSERT_EQ(loaded.Nodes.size(), 1u);
-        EXPECT_EQ(loaded.Nodes[0]->NodeType, c.label);
-        EXPECT_EQ(loaded.Nodes[0]->NodeText, c.label);
-    }
+class LabelEscapeTest : public ::testing::TestWithParam<LabelCase>
+{
+};
+
+TEST_P(LabelEscapeTest, LabelsAreEscapedAndReadBackUnchanged)
+{
+    const LabelCase& c = GetParam();
+    NodeGraph graph;
+    Node* node = graph.CreateNode(c.label);
+    node->NodeText = c.label;
+    std::string text = Save(graph);
+    EXPECT_NE(text.find("\t\t\t\"NodeType\" : \"" + c.escaped + "\",\n"), std::string::npos);
+    EXPECT_NE(text.find("\t\t\t\"NodeText\" : \"" + c.escaped + "\",\n"), std::string::npos);
+
+    NodeGraph loaded;
+    const ProjectLoadResult result = LoadProjectText(text, loaded);
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(loaded.Nodes.size(), 1u);
+    EXPECT_EQ(loaded.Nodes[0]->NodeType, c.label);
+    EXPECT_EQ(loaded.Nodes[0]->NodeText, c.label);
 }
+
+const LabelCase kLabelCases[] = {
+    {"Plain", "plain", "plain"},
+    {"Quotes", "say \"hi\"", "say \\\"hi\\\""},
+    {"Backslash", "back\\slash", "back\\\\slash"},
+    {"Tab", "tab\there", "tab\\there"},
+    {"LineFeed", "two\nlines", "two\\nlines"},
+    {"CarriageReturn", "cr\rlf\n", "cr\\rlf\\n"},
+    {"BackspaceAndFormFeed", "\b\f", "\\b\\f"},
+    {"Nul", std::string("nul\0end", 7), "nul\\u0000end"},
+    {"OtherControlsAndDel", "\x01\x1f\x7f", "\\u0001\\u001F\x7f"},
+    {"VerticalTabAndEscape", "\x0b\x1b", "\\u000B\\u001B"},
+    {"Utf8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xb3",
+     "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xb3"},
+    {"NotUtf8", "\xff\x80 not UTF-8", "\xff\x80 not UTF-8"},
+    {"SlashAndApostrophe", "/ and '", "/ and '"},
+    {"Empty", "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(ProjectWriter, LabelEscapeTest, ::testing::ValuesIn(kLabelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 /// The Index values written, in the order of the file.
 std::vector<unsigned> WrittenIndexes(const std::string& text)

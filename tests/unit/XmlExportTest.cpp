@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,14 +57,6 @@ public: // the case tables build graphs through a reference to the fixture
         return out.str();
     }
 };
-
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
 
 /// A refused export neither creates a file nor touches one that is already there, and leaves
 /// no temporary file behind.
@@ -380,38 +373,52 @@ TEST_F(XmlExportTest, LoopsAndNodesReachedTwiceAreRefused)
     }
 }
 
-TEST_F(XmlExportTest, TypesThatAreNotElementNamesAreRefused)
+struct BadTypeCase
 {
-    for (const std::string& type : {"Random Selector"s,
-                                    ""s,
-                                    "1Selector"s,
-                                    "-Selector"s,
-                                    ".Selector"s,
-                                    "ns:Selector"s,
-                                    ":Selector"s,
-                                    "Sel>ector"s,
-                                    "Sel/"s,
-                                    "A&B"s,
-                                    "Tab\tbed"s,
-                                    "Line\n"s,
-                                    "Nul\0"s,
-                                    "\xC2\xB7start"s,
-                                    "\xC3\x97times"s,
-                                    "Caf\xC3"s,
-                                    "Bad\xFF"s,
-                                    "Over\xC0\xAFlong"s,
-                                    "Sur\xED\xA0\x80rogate"s,
-                                    "\xEF\xBF\xBE"s})
-    {
-        SCOPED_TRACE(::testing::PrintToString(type));
-        graph.Clear();
-        Node* head = Head("Selector");
-        Child(Child(head, type), "Action");
-        ASSERT_NE(CheckExportable(graph).error.find("is not a valid XML element name"),
-                  std::string::npos);
-        ExpectRefusedLeavingFilesAlone(graph, CheckExportable(graph).error);
-    }
+    const char* name;
+    std::string type;
+};
+
+std::ostream& operator<<(std::ostream& out, const BadTypeCase& c) { return out << c.name; }
+
+class BadTypeTest : public XmlExportTest, public ::testing::WithParamInterface<BadTypeCase>
+{
+};
+
+TEST_P(BadTypeTest, TypesThatAreNotElementNamesAreRefused)
+{
+    Node* head = Head("Selector");
+    Child(Child(head, GetParam().type), "Action");
+    EXPECT_NE(CheckExportable(graph).error.find("is not a valid XML element name"),
+              std::string::npos);
+    ExpectRefusedLeavingFilesAlone(graph, CheckExportable(graph).error);
 }
+
+const BadTypeCase kBadTypeCases[] = {
+    {"Space", "Random Selector"s},
+    {"Empty", ""s},
+    {"StartsWithDigit", "1Selector"s},
+    {"StartsWithHyphen", "-Selector"s},
+    {"StartsWithDot", ".Selector"s},
+    {"Prefixed", "ns:Selector"s},
+    {"StartsWithColon", ":Selector"s},
+    {"Markup", "Sel>ector"s},
+    {"Slash", "Sel/"s},
+    {"Ampersand", "A&B"s},
+    {"Tab", "Tab\tbed"s},
+    {"LineFeed", "Line\n"s},
+    {"Nul", "Nul\0"s},
+    {"StartsWithMiddleDot", "\xC2\xB7start"s},
+    {"MultiplicationSign", "\xC3\x97times"s},
+    {"TruncatedUtf8", "Caf\xC3"s},
+    {"NotUtf8", "Bad\xFF"s},
+    {"Overlong", "Over\xC0\xAFlong"s},
+    {"Surrogate", "Sur\xED\xA0\x80rogate"s},
+    {"NonCharacter", "\xEF\xBF\xBE"s},
+};
+
+INSTANTIATE_TEST_SUITE_P(XmlExport, BadTypeTest, ::testing::ValuesIn(kBadTypeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XmlExportTest, BadTypeMessageNamesTheNode)
 {
