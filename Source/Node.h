@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class wxDC;
@@ -40,7 +41,7 @@ struct Node
     std::uint32_t Index = 0;     ///< link order read from a project file; only the reader uses it
     std::uint32_t Slot = 0;      ///< position in NodeGraph::Nodes, set when the graph creates it
 
-    bool IsFunction() const { return NodeType == kFunctionNodeType; }
+    bool IsFunction() const { return std::string_view(NodeType) == kFunctionNodeType; }
     /// Drawn in the unlinked colour and refused by the export: a branch without children,
     /// or a node that is neither linked under a parent nor the head.
     bool IsUnlinked() const

@@ -1,5 +1,6 @@
 // Loading runs in two phases. The first parses the text and checks the whole document,
-// gathering every node's values; any fault refuses the file and the graph is never touched.
+// gathering every node's values as the parser reports them, without a document tree; any
+// fault refuses the file and the graph is never touched.
 // The second rebuilds the graph from the gathered values: nodes in file order, links by the
 // first node carrying the named tag, then each parent's children in the order of their saved
 // Index.
@@ -7,8 +8,10 @@
 
 #include "Node.h"
 
-#include <rapidjson/document.h>
+#include <malloc.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -17,20 +20,60 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <numeric>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace
 {
-using rapidjson::Value;
-
 /// Strict JSON, strings decoded over the buffer, and no recursion however deep the nesting.
-constexpr unsigned kParseFlags = rapidjson::kParseDefaultFlags | rapidjson::kParseIterativeFlag;
+constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag;
 
 constexpr std::uint64_t kMaxTag = std::numeric_limits<std::uint32_t>::max();
+
+/// Takes large blocks straight from the system, so that freeing them hands the memory back at
+/// once. From the heap they would leave holes below the graph's nodes, which the C library
+/// keeps; and trimming the heap afterwards would make the next load fault all of it in again.
+template <typename T> class ScratchAllocator
+{
+public:
+    using value_type = T;
+
+    ScratchAllocator() = default;
+    template <typename U> ScratchAllocator(const ScratchAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t count)
+    {
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < kSystemBlockSize)
+            return static_cast<T*>(::operator new(bytes));
+        void* memory =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+
+    void deallocate(T* memory, std::size_t count) noexcept
+    {
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < kSystemBlockSize)
+            ::operator delete(memory);
+        else
+            ::munmap(memory, bytes);
+    }
+
+    friend bool operator==(const ScratchAllocator&, const ScratchAllocator&) { return true; }
+    friend bool operator!=(const ScratchAllocator&, const ScratchAllocator&) { return false; }
+
+private:
+    static constexpr std::size_t kSystemBlockSize = 256 * 1024;
+};
+
+/// For what a load needs only until its graph is built.
+template <typename T> using ScratchVector = std::vector<T, ScratchAllocator<T>>;
 
 /// One node as the file describes it; the strings point into the parsed buffer.
 struct NodeRecord
@@ -63,90 +106,105 @@ enum NodeMember
 const char* const kNodeMemberNames[kNodeMemberCount] = {
     "NodeType", "NodeText", "Position", "HalfExtent", "IsHead", "Tag", "ParentTag", "Index"};
 
-bool NameIs(const Value& name, const char* key)
+template <std::size_t N> bool NameIs(const char* name, std::size_t length, const char (&key)[N])
 {
-    const std::size_t length = std::strlen(key);
-    return name.GetStringLength() == length && std::memcmp(name.GetString(), key, length) == 0;
+    return length == N - 1 && std::memcmp(name, key, N - 1) == 0;
 }
 
-/// Finds the first occurrence of each of `names` in `object` in one pass over its members;
-/// a later duplicate of a member is ignored, as FindMember would ignore it.
-template <std::size_t N>
-void FindMembers(const Value& object, const char* const (&names)[N], const Value* (&found)[N])
+/// The member of a node object that `name` names (as in kNodeMemberNames), or -1. One
+/// comparison or three for each key, as every key of every node passes here.
+int NodeMemberOf(const char* name, std::size_t length)
 {
-    std::fill(std::begin(found), std::end(found), nullptr);
-    for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
+    switch (length)
     {
-        for (std::size_t i = 0; i < N; ++i)
-        {
-            if (found[i] == nullptr && NameIs(it->name, names[i]))
-            {
-                found[i] = &it->value;
-                break;
-            }
-        }
+    case 3:
+        return NameIs(name, length, "Tag") ? kTag : -1;
+    case 5:
+        return NameIs(name, length, "Index") ? kIndex : -1;
+    case 6:
+        return NameIs(name, length, "IsHead") ? kIsHead : -1;
+    case 8:
+        if (NameIs(name, length, "NodeType"))
+            return kNodeType;
+        if (NameIs(name, length, "NodeText"))
+            return kNodeText;
+        return NameIs(name, length, "Position") ? kPosition : -1;
+    case 9:
+        return NameIs(name, length, "ParentTag") ? kParentTag : -1;
+    case 10:
+        return NameIs(name, length, "HalfExtent") ? kHalfExtent : -1;
+    default:
+        return -1;
     }
 }
 
-bool ReadPoint(const Value& value, wxPoint& point)
+/// What the reader keeps of one member's value: enough to check its type and take its
+/// content. Numbers are classed as RapidJSON's values class them (Int: fits 32 signed bits,
+/// Uint: 32 unsigned bits).
+struct MemberValue
 {
-    // Further elements are ignored; only x and y are stored.
-    if (!value.IsArray() || value.Size() < 2 || !value[0].IsInt() || !value[1].IsInt())
-        return false;
-    point = wxPoint(value[0].GetInt(), value[1].GetInt());
-    return true;
-}
+    const char* string = nullptr;
+    std::uint32_t length = 0;
+    std::int32_t asInt = 0;
+    std::uint32_t asUint = 0;
+    wxPoint point;
+    bool isString = false;
+    bool isTrue = false;
+    bool isInt = false;
+    bool isUint = false;
+    /// An array whose first two elements are Int; further elements are ignored.
+    bool isPoint = false;
+};
 
-/// Checks one element of "Nodes"; returns an empty string when it is sound.
-std::string ReadNode(const Value& value, NodeRecord& record)
+/// Checks one element of "Nodes" from its members (nullptr: absent); returns an empty string
+/// when it is sound.
+std::string ReadNode(const MemberValue* const (&members)[kNodeMemberCount], NodeRecord& record)
 {
-    if (!value.IsObject())
-        return "is not an object";
-    const Value* members[kNodeMemberCount];
-    FindMembers(value, kNodeMemberNames, members);
     for (int i = 0; i < kIndex; ++i)
     {
         if (members[i] == nullptr)
             return std::string("has no \"") + kNodeMemberNames[i] + "\"";
     }
 
-    const Value& type = *members[kNodeType];
-    if (!type.IsString())
+    const MemberValue& type = *members[kNodeType];
+    if (!type.isString)
         return "has a \"NodeType\" that is not a string";
-    record.type = type.GetString();
-    record.typeLength = type.GetStringLength();
+    record.type = type.string;
+    record.typeLength = type.length;
 
-    const Value& text = *members[kNodeText];
-    if (!text.IsString())
+    const MemberValue& text = *members[kNodeText];
+    if (!text.isString)
         return "has a \"NodeText\" that is not a string";
-    record.text = text.GetString();
-    record.textLength = text.GetStringLength();
+    record.text = text.string;
+    record.textLength = text.length;
 
-    if (!ReadPoint(*members[kPosition], record.position))
+    if (!members[kPosition]->isPoint)
         return "has a \"Position\" that is not an array of two integers from -2147483648 to "
                "2147483647";
-    if (!ReadPoint(*members[kHalfExtent], record.halfExtent))
+    record.position = members[kPosition]->point;
+    if (!members[kHalfExtent]->isPoint)
         return "has a \"HalfExtent\" that is not an array of two integers from -2147483648 "
                "to 2147483647";
+    record.halfExtent = members[kHalfExtent]->point;
 
-    record.isHead = members[kIsHead]->IsTrue();
+    record.isHead = members[kIsHead]->isTrue;
 
-    const Value& tag = *members[kTag];
-    if (!tag.IsUint())
+    const MemberValue& tag = *members[kTag];
+    if (!tag.isUint)
         return "has a \"Tag\" that is not an integer from 0 to 4294967295";
-    record.tag = tag.GetUint();
+    record.tag = tag.asUint;
 
-    const Value& parentTag = *members[kParentTag];
-    if (!parentTag.IsInt())
+    const MemberValue& parentTag = *members[kParentTag];
+    if (!parentTag.isInt)
         return "has a \"ParentTag\" that is not an integer from -2147483648 to 2147483647";
-    record.parentTag = parentTag.GetInt();
+    record.parentTag = parentTag.asInt;
 
-    if (const Value* index = members[kIndex])
+    if (const MemberValue* index = members[kIndex])
     {
-        if (index->IsUint())
-            record.index = index->GetUint();
-        else if (index->IsInt())
-            record.index = static_cast<std::uint32_t>(index->GetInt());
+        if (index->isUint)
+            record.index = index->asUint;
+        else if (index->isInt)
+            record.index = static_cast<std::uint32_t>(index->asInt);
         else
             return "has an \"Index\" that is not an integer from -2147483648 to 4294967295";
     }
@@ -158,40 +216,326 @@ struct Project
 {
     std::uint32_t tagCount = 0; ///< TagCount after the load
     std::uint32_t fileTagCount = 0;
-    std::vector<NodeRecord> nodes;
+    ScratchVector<NodeRecord> nodes;
 };
 
-std::string ReadProject(const Value& root, Project& project)
-{
-    if (!root.IsObject())
-        return "the document is not a JSON object";
-    static const char* const kRootNames[] = {"TagCount", "Nodes"};
-    const Value* members[2];
-    FindMembers(root, kRootNames, members);
-    if (members[0] == nullptr)
-        return "it has no \"TagCount\"";
-    if (!members[0]->IsUint())
-        return "its \"TagCount\" is not an integer from 0 to 4294967295";
-    if (members[1] == nullptr)
-        return "it has no \"Nodes\"";
-    if (!members[1]->IsArray())
-        return "its \"Nodes\" is not an array";
+/// The shortest text a sound element of "Nodes" can have (no spaces, empty strings, one-digit
+/// numbers): `{"NodeType":"","NodeText":"","Position":[0,0],"HalfExtent":[0,0],"IsHead":0,`
+/// `"Tag":0,"ParentTag":0}`. A text of n bytes holds at most n / 98 sound nodes.
+constexpr std::size_t kShortestNodeText = 98;
 
-    project.fileTagCount = members[0]->GetUint();
-    const Value& nodes = *members[1];
-    // Grown as the nodes pass, not sized up front: a long array of junk is refused at its
-    // first element without first allocating records for all of it.
-    std::uint64_t nextTag = 0;
-    for (rapidjson::SizeType i = 0; i < nodes.Size(); ++i)
+/// Takes the parser's events and keeps only what a project needs: the first "TagCount" and
+/// "Nodes" of the root object and, of each node object, the first occurrence of each member.
+/// Everything else, however deeply nested, is passed over without being stored, so the parse
+/// holds no document tree. The first faulty node is remembered and the parse goes on, since
+/// a fault in the JSON itself, later in the text, is the one to report.
+class ProjectHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ProjectHandler>
+{
+public:
+    ProjectHandler(Project& project, std::size_t textSize) : m_project(project)
     {
-        NodeRecord record;
-        const std::string fault = ReadNode(nodes[i], record);
-        if (!fault.empty())
-            return "the node at position " + std::to_string(i) +
-                   " of \"Nodes\" (counting from 0) " + fault;
-        nextTag = std::max<std::uint64_t>(nextTag, std::uint64_t{record.tag} + 1);
-        project.nodes.push_back(record);
+        // Touched only as far as records are stored, so the bound costs no memory beyond that.
+        m_project.nodes.reserve(textSize / kShortestNodeText + 1);
     }
+
+    bool Null() { return Scalar(MemberValue()); }
+    bool Bool(bool value)
+    {
+        MemberValue scalar;
+        scalar.isTrue = value;
+        return Scalar(scalar);
+    }
+    bool Int(int value)
+    {
+        MemberValue scalar;
+        scalar.isInt = true;
+        scalar.asInt = value;
+        scalar.isUint = value >= 0;
+        scalar.asUint = static_cast<std::uint32_t>(value);
+        return Scalar(scalar);
+    }
+    bool Uint(unsigned value)
+    {
+        MemberValue scalar;
+        scalar.isUint = true;
+        scalar.asUint = value;
+        scalar.isInt = value <= static_cast<unsigned>(std::numeric_limits<std::int32_t>::max());
+        scalar.asInt = static_cast<std::int32_t>(value);
+        return Scalar(scalar);
+    }
+    // The parser hands out 64-bit and fractional numbers only beyond the 32-bit ranges.
+    bool Int64(std::int64_t) { return Scalar(MemberValue()); }
+    bool Uint64(std::uint64_t) { return Scalar(MemberValue()); }
+    bool Double(double) { return Scalar(MemberValue()); }
+    bool String(const char* text, rapidjson::SizeType length, bool)
+    {
+        MemberValue scalar;
+        scalar.isString = true;
+        scalar.string = text;
+        scalar.length = length;
+        return Scalar(scalar);
+    }
+
+    bool StartObject() { return Start(true); }
+    bool StartArray() { return Start(false); }
+    bool EndObject(rapidjson::SizeType) { return End(); }
+    bool EndArray(rapidjson::SizeType) { return End(); }
+
+    bool Key(const char* name, rapidjson::SizeType length, bool)
+    {
+        if (m_ignored > 0)
+            return true;
+        m_target = kSkip;
+        if (Current() == kRootObject)
+        {
+            if (!m_tagCountSeen && NameIs(name, length, "TagCount"))
+            {
+                m_tagCountSeen = true;
+                m_target = kTargetTagCount;
+            }
+            else if (!m_nodesSeen && NameIs(name, length, "Nodes"))
+            {
+                m_nodesSeen = true;
+                m_target = kTargetNodes;
+            }
+        }
+        else if (Current() == kNodeObject)
+        {
+            const int member = NodeMemberOf(name, length);
+            if (member >= 0 && !m_memberSeen[member])
+            {
+                m_memberSeen[member] = true;
+                m_members[member] = MemberValue();
+                m_target = member;
+            }
+        }
+        return true;
+    }
+
+    /// After a successful parse: the first fault of the document, in the order of the
+    /// checks (root, then "TagCount", then "Nodes", then its elements), or empty.
+    std::string Fault() const
+    {
+        if (!m_rootIsObject)
+            return "the document is not a JSON object";
+        if (!m_tagCountSeen)
+            return "it has no \"TagCount\"";
+        if (!m_tagCount.isUint)
+            return "its \"TagCount\" is not an integer from 0 to 4294967295";
+        if (!m_nodesSeen)
+            return "it has no \"Nodes\"";
+        if (!m_nodesIsArray)
+            return "its \"Nodes\" is not an array";
+        return m_nodeFault;
+    }
+    std::uint32_t FileTagCount() const { return m_tagCount.asUint; }
+
+private:
+    enum Context : unsigned char
+    {
+        kTop,
+        kRootObject,
+        kNodesArray,
+        kNodeObject,
+        kPointArray
+    };
+    static constexpr int kSkip = -1;
+    static constexpr int kTargetTagCount = kNodeMemberCount;
+    static constexpr int kTargetNodes = kNodeMemberCount + 1;
+
+    Context Current() const { return m_current; }
+
+    /// Where the next value of the current container goes; counts elements of arrays.
+    void NextElement()
+    {
+        if (Current() == kNodesArray)
+            ++m_nodePosition;
+        else if (Current() == kPointArray)
+            ++m_pointElements;
+    }
+
+    bool Scalar(const MemberValue& value)
+    {
+        if (m_ignored > 0)
+            return true;
+        switch (Current())
+        {
+        case kTop:
+            m_rootIsObject = false;
+            break;
+        case kRootObject:
+            if (m_target == kTargetTagCount)
+                m_tagCount = value;
+            else if (m_target == kTargetNodes)
+                m_nodesIsArray = false;
+            break;
+        case kNodesArray:
+            NodeFault(m_nodePosition, "is not an object");
+            break;
+        case kNodeObject:
+            if (m_target != kSkip)
+                m_members[m_target] = value;
+            break;
+        case kPointArray:
+            PointElement(value);
+            break;
+        }
+        NextElement();
+        return true;
+    }
+
+    bool Start(bool object)
+    {
+        if (m_ignored > 0)
+        {
+            ++m_ignored;
+            return true;
+        }
+        bool entered = false;
+        switch (Current())
+        {
+        case kTop:
+            m_rootIsObject = object;
+            entered = Enter(object, kRootObject);
+            break;
+        case kRootObject:
+            if (m_target == kTargetNodes)
+            {
+                m_nodesIsArray = !object;
+                entered = Enter(!object, kNodesArray);
+            }
+            else if (m_target == kTargetTagCount)
+                m_tagCount = MemberValue();
+            break;
+        case kNodesArray:
+            if (object && m_nodeFault.empty())
+            {
+                std::fill(std::begin(m_memberSeen), std::end(m_memberSeen), false);
+                entered = Enter(true, kNodeObject);
+            }
+            else if (!object)
+                NodeFault(m_nodePosition, "is not an object");
+            break;
+        case kNodeObject:
+            if (m_target == kPosition || m_target == kHalfExtent)
+            {
+                m_pointMember = m_target;
+                m_pointElements = 0;
+                m_pointIntegers = 0;
+                entered = Enter(!object, kPointArray);
+            }
+            else if (m_target != kSkip)
+                m_members[m_target] = MemberValue();
+            break;
+        case kPointArray:
+            PointElement(MemberValue());
+            break;
+        }
+        if (!entered)
+        {
+            NextElement();
+            m_ignored = 1;
+        }
+        return true;
+    }
+
+    bool Enter(bool condition, Context context)
+    {
+        if (condition)
+        {
+            m_contexts.push_back(m_current);
+            m_current = context;
+        }
+        return condition;
+    }
+
+    bool End()
+    {
+        if (m_ignored > 0)
+        {
+            --m_ignored;
+            return true;
+        }
+        const Context ended = m_current;
+        m_current = m_contexts.back();
+        m_contexts.pop_back();
+        if (ended == kNodeObject)
+            FinishNode();
+        else if (ended == kPointArray)
+        {
+            MemberValue& member = m_members[m_pointMember];
+            member = MemberValue();
+            member.isPoint = m_pointElements >= 2 && m_pointIntegers == 2;
+            member.point = m_point;
+        }
+        NextElement();
+        return true;
+    }
+
+    void PointElement(const MemberValue& value)
+    {
+        if (m_pointElements < 2 && value.isInt)
+        {
+            (m_pointElements == 0 ? m_point.x : m_point.y) = value.asInt;
+            ++m_pointIntegers;
+        }
+    }
+
+    void FinishNode()
+    {
+        if (!m_nodeFault.empty())
+            return;
+        const MemberValue* members[kNodeMemberCount];
+        for (int i = 0; i < kNodeMemberCount; ++i)
+            members[i] = m_memberSeen[i] ? &m_members[i] : nullptr;
+        NodeRecord record;
+        const std::string fault = ReadNode(members, record);
+        if (!fault.empty())
+            NodeFault(m_nodePosition, fault);
+        else
+            m_project.nodes.push_back(record);
+    }
+
+    void NodeFault(std::size_t position, const std::string& fault)
+    {
+        if (m_nodeFault.empty())
+            m_nodeFault = "the node at position " + std::to_string(position) +
+                          " of \"Nodes\" (counting from 0) " + fault;
+    }
+
+    Project& m_project;
+    Context m_current = kTop;
+    std::vector<Context> m_contexts; ///< the enclosing ones; never deeper than a point array
+    std::size_t m_ignored = 0;       ///< depth inside a value that is passed over
+    int m_target = kSkip;            ///< what the value after the last key fills
+
+    bool m_rootIsObject = false;
+    bool m_tagCountSeen = false;
+    MemberValue m_tagCount;
+    bool m_nodesSeen = false;
+    bool m_nodesIsArray = false;
+
+    std::size_t m_nodePosition = 0;
+    std::string m_nodeFault;
+    bool m_memberSeen[kNodeMemberCount] = {};
+    MemberValue m_members[kNodeMemberCount];
+
+    int m_pointMember = kPosition;
+    std::size_t m_pointElements = 0;
+    int m_pointIntegers = 0;
+    wxPoint m_point;
+};
+
+/// After a sound parse: the project's own faults, and its TagCount after the load.
+std::string CheckProject(const ProjectHandler& handler, Project& project)
+{
+    std::string fault = handler.Fault();
+    if (!fault.empty())
+        return fault;
+    project.fileTagCount = handler.FileTagCount();
+    std::uint64_t nextTag = 0;
+    for (const NodeRecord& record : project.nodes)
+        nextTag = std::max<std::uint64_t>(nextTag, std::uint64_t{record.tag} + 1);
 
     // Every loaded tag must stay out of reach of the tags handed out later.
     const std::uint64_t tagCount =
@@ -203,17 +547,16 @@ std::string ReadProject(const Value& root, Project& project)
     return {};
 }
 
-/// Disjoint sets over node positions, to tell in near-constant time whether a link would
-/// join a node to its own tree.
+/// Over node positions, which fit 32 bits as the sizes of RapidJSON's arrays do.
 class DisjointSets
 {
 public:
-    explicit DisjointSets(std::size_t count) : m_parent(count), m_size(count, 1)
+    explicit DisjointSets(std::uint32_t count) : m_parent(count), m_size(count, 1)
     {
-        std::iota(m_parent.begin(), m_parent.end(), std::size_t{0});
+        std::iota(m_parent.begin(), m_parent.end(), std::uint32_t{0});
     }
 
-    std::size_t Find(std::size_t i)
+    std::uint32_t Find(std::uint32_t i)
     {
         while (m_parent[i] != i)
         {
@@ -223,7 +566,7 @@ public:
         return i;
     }
 
-    void Join(std::size_t a, std::size_t b)
+    void Join(std::uint32_t a, std::uint32_t b)
     {
         if (m_size[a] < m_size[b])
             std::swap(a, b);
@@ -232,20 +575,96 @@ public:
     }
 
 private:
-    std::vector<std::size_t> m_parent;
-    std::vector<std::size_t> m_size;
+    ScratchVector<std::uint32_t> m_parent;
+    ScratchVector<std::uint32_t> m_size;
 };
+
+constexpr std::uint32_t kNoNode = std::numeric_limits<std::uint32_t>::max();
+
+/// The first node position for each tag. Tags are usually dense (0 to about the node count),
+/// so a table indexed by tag serves; sparse tags fall back to a sorted list.
+class FirstWithTag
+{
+public:
+    explicit FirstWithTag(const ScratchVector<NodeRecord>& records)
+    {
+        std::uint32_t largest = 0;
+        for (const NodeRecord& record : records)
+            largest = std::max(largest, record.tag);
+        if (largest / 4 <= records.size())
+        {
+            m_table.assign(std::size_t{largest} + 1, kNoNode);
+            for (std::uint32_t i = static_cast<std::uint32_t>(records.size()); i-- > 0;)
+                m_table[records[i].tag] = i;
+            return;
+        }
+        m_sorted.reserve(records.size());
+        for (std::uint32_t i = 0; i < records.size(); ++i)
+            m_sorted.emplace_back(records[i].tag, i);
+        std::sort(m_sorted.begin(), m_sorted.end());
+    }
+
+    std::uint32_t Find(std::uint32_t tag) const
+    {
+        if (!m_sorted.empty())
+        {
+            const auto found = std::lower_bound(m_sorted.begin(), m_sorted.end(),
+                                                std::make_pair(tag, std::uint32_t{0}));
+            return found != m_sorted.end() && found->first == tag ? found->second : kNoNode;
+        }
+        return tag < m_table.size() ? m_table[tag] : kNoNode;
+    }
+
+private:
+    ScratchVector<std::uint32_t> m_table;
+    ScratchVector<std::pair<std::uint32_t, std::uint32_t>> m_sorted;
+};
+
+/// Each node's parent position (kNoNode for none), by the first node carrying the named tag.
+/// A node is linked before any later node in file order, and it has no parent yet when its
+/// turn comes, so it is the root of its tree: the link closes a cycle exactly when the parent
+/// already belongs to that tree. Such a link, and one naming no node, is cut.
+ScratchVector<std::uint32_t> ParentPositions(const ScratchVector<NodeRecord>& records)
+{
+    const auto count = static_cast<std::uint32_t>(records.size());
+    ScratchVector<std::uint32_t> parents(count, kNoNode);
+    const FirstWithTag firstWithTag(records);
+    DisjointSets trees(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const std::int32_t parentTag = records[i].parentTag;
+        if (parentTag == -1)
+            continue;
+        // Tags of 2^31 and above are written as negative parent tags.
+        const std::uint32_t parent = firstWithTag.Find(static_cast<std::uint32_t>(parentTag));
+        if (parent == kNoNode)
+            continue;
+        const std::uint32_t parentTree = trees.Find(parent);
+        const std::uint32_t childTree = trees.Find(i);
+        if (parentTree == childTree)
+            continue;
+        trees.Join(parentTree, childTree);
+        parents[i] = parent;
+    }
+    return parents;
+}
 
 void BuildGraph(const Project& project, NodeGraph& graph)
 {
+    const ScratchVector<std::uint32_t> parents = ParentPositions(project.nodes);
+    ScratchVector<std::uint32_t> childCounts(project.nodes.size(), 0);
+    for (const std::uint32_t parent : parents)
+        if (parent != kNoNode)
+            ++childCounts[parent];
+
     // Built on a graph of its own: running out of memory part way must leave the user's graph
     // as it was. Handing the finished nodes over cannot fail.
     NodeGraph built;
     built.TagCount = project.fileTagCount;
-    std::vector<Node*> nodes;
-    nodes.reserve(project.nodes.size());
-    for (const NodeRecord& record : project.nodes)
+    built.Nodes.reserve(project.nodes.size());
+    for (std::size_t i = 0; i < project.nodes.size(); ++i)
     {
+        const NodeRecord& record = project.nodes[i];
         Node* node = built.CreateNode(std::string(record.type, record.typeLength));
         node->NodeText.assign(record.text, record.textLength);
         node->Position = record.position;
@@ -254,38 +673,15 @@ void BuildGraph(const Project& project, NodeGraph& graph)
         node->Tag = record.tag;
         node->ParentTag = -1;
         node->Index = record.index;
-        nodes.push_back(node);
+        node->Children.reserve(childCounts[i]);
     }
-
-    std::unordered_map<std::uint32_t, std::size_t> firstWithTag;
-    firstWithTag.reserve(nodes.size());
+    const auto& nodes = built.Nodes;
     for (std::size_t i = 0; i < nodes.size(); ++i)
-        firstWithTag.emplace(nodes[i]->Tag, i);
-
-    // A node is linked before any later node in file order, and it has no parent yet when
-    // its turn comes, so it is the root of its tree: the link closes a cycle exactly when
-    // the parent already belongs to that tree. Such a link, and one naming no node, is cut.
-    DisjointSets trees(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-    {
-        const std::int32_t parentTag = project.nodes[i].parentTag;
-        if (parentTag == -1)
-            continue;
-        // Tags of 2^31 and above are written as negative parent tags.
-        const auto found = firstWithTag.find(static_cast<std::uint32_t>(parentTag));
-        if (found == firstWithTag.end())
-            continue;
-        const std::size_t parent = found->second;
-        const std::size_t parentTree = trees.Find(parent);
-        const std::size_t childTree = trees.Find(i);
-        if (parentTree == childTree)
-            continue;
-        trees.Join(parentTree, childTree);
-        nodes[parent]->AddChild(nodes[i]);
-    }
+        if (parents[i] != kNoNode)
+            nodes[parents[i]]->AddChild(nodes[i].get());
 
     const auto byIndex = [](const Node* a, const Node* b) { return a->Index < b->Index; };
-    for (Node* node : nodes)
+    for (const auto& node : nodes)
     {
         auto& children = node->Children;
         if (!std::is_sorted(children.begin(), children.end(), byIndex))
@@ -314,23 +710,34 @@ ProjectLoadResult LoadProjectText(std::string& text, NodeGraph& graph)
         return Refuse("not valid JSON: the file holds a zero byte (at offset " +
                       std::to_string(static_cast<const char*>(zero) - text.data()) + ")");
 
-    rapidjson::Document document;
-    document.ParseInsitu<kParseFlags>(&text[0]);
-    if (document.HasParseError())
+    // The records point into `text`, where the parser decoded the strings.
+    Project project;
     {
-        std::string reason = rapidjson::GetParseError_En(document.GetParseError());
-        if (!reason.empty() && reason.back() == '.')
-            reason.pop_back();
-        return Refuse("not valid JSON: " + reason + " (at offset " +
-                      std::to_string(document.GetErrorOffset()) + ")");
+        ProjectHandler handler(project, text.size());
+        rapidjson::Reader reader;
+        rapidjson::InsituStringStream stream(&text[0]);
+        reader.Parse<kParseFlags>(stream, handler);
+        if (reader.HasParseError())
+        {
+            std::string reason = rapidjson::GetParseError_En(reader.GetParseErrorCode());
+            if (!reason.empty() && reason.back() == '.')
+                reason.pop_back();
+            return Refuse("not valid JSON: " + reason + " (at offset " +
+                          std::to_string(reader.GetErrorOffset()) + ")");
+        }
+        const std::string fault = CheckProject(handler, project);
+        if (!fault.empty())
+            return Refuse("not a valid project: " + fault);
     }
 
-    Project project;
-    const std::string fault = ReadProject(document, project);
-    if (!fault.empty())
-        return Refuse("not a valid project: " + fault);
-
+    const bool replacesNodes = !graph.Nodes.empty();
     BuildGraph(project, graph);
+    project = Project();
+    // The parse's memory came straight from the system and has gone back already. The former
+    // graph's nodes leave free memory all through the heap, which the C library returns only
+    // from its top: give back the free pages in between.
+    if (replacesNodes)
+        ::malloc_trim(0);
     ProjectLoadResult result;
     result.ok = true;
     return result;

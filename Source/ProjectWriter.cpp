@@ -11,14 +11,17 @@
 //   <TAB>]
 //   }
 //
-// Every line ends in LF alone. The text is assembled in a string and handed to the stream in
-// large pieces, so that writing a big graph costs little more than formatting it.
+// Every line ends in LF alone. The text is formatted into one buffer and handed to the stream
+// in large pieces, so that writing a big graph costs little more than writing its bytes.
 #include "ProjectWriter.h"
 
 #include "Node.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,106 +29,144 @@
 namespace
 {
 /// Handed to the stream whenever this much text has gathered.
-constexpr std::size_t kFlushSize = 1 << 16;
+constexpr std::size_t kPieceSize = 1 << 20;
+/// Room for a node's fixed text and its seven numbers, besides its two strings.
+constexpr std::size_t kNodeFixedBound = 320;
+/// The longest escape of one byte: \u and four hexadecimal digits.
+constexpr std::size_t kMaxEscapeLength = 6;
 
-template <typename Int> void AppendNumber(std::string& text, Int value)
+/// Formats into one buffer through a plain pointer and hands it to the stream in large
+/// pieces: many small appends to a string or a stream cost far more than the bytes do.
+class JsonOut
 {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(digits, result.ptr);
-}
+public:
+    explicit JsonOut(std::ostream& out) : m_out(out) {}
+    ~JsonOut() { Flush(); }
+    JsonOut(const JsonOut&) = delete;
+    JsonOut& operator=(const JsonOut&) = delete;
 
-const char* EscapeOf(unsigned char byte)
-{
-    switch (byte)
+    /// Where to write at most `bound` bytes; finish them with Commit.
+    char* Reserve(std::size_t bound)
     {
-    case '"':
-        return "\\\"";
-    case '\\':
-        return "\\\\";
-    case '\b':
-        return "\\b";
-    case '\f':
-        return "\\f";
-    case '\n':
-        return "\\n";
-    case '\r':
-        return "\\r";
-    case '\t':
-        return "\\t";
-    default:
-        return nullptr;
+        if (m_used + bound > m_capacity)
+        {
+            Flush();
+            if (bound > m_capacity)
+            {
+                m_capacity = std::max(bound, kPieceSize);
+                m_buffer.reset(new char[m_capacity]);
+            }
+        }
+        return m_buffer.get() + m_used;
     }
+
+    void Commit(const char* end)
+    {
+        m_used = static_cast<std::size_t>(end - m_buffer.get());
+        if (m_used >= kPieceSize)
+            Flush();
+    }
+
+private:
+    void Flush()
+    {
+        if (m_used > 0)
+            m_out.write(m_buffer.get(), static_cast<std::streamsize>(m_used));
+        m_used = 0;
+    }
+
+    std::ostream& m_out;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity = 0;
+    std::size_t m_used = 0;
+};
+
+template <std::size_t N> char* Put(char* at, const char (&literal)[N])
+{
+    std::memcpy(at, literal, N - 1);
+    return at + N - 1;
 }
 
-void AppendEscaped(std::string& text, const std::string& value)
+template <typename Int> char* PutNumber(char* at, Int value)
+{
+    // 11 characters hold any 32-bit number with its sign.
+    return std::to_chars(at, at + 11, value).ptr;
+}
+
+char* PutEscaped(char* at, const std::string& value)
 {
     static const char kHex[] = "0123456789ABCDEF";
-    std::size_t plainStart = 0;
-    for (std::size_t i = 0; i < value.size(); ++i)
+    for (const char c : value)
     {
-        const auto byte = static_cast<unsigned char>(value[i]);
+        const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte != '"' && byte != '\\')
+        {
+            *at++ = c;
             continue;
-        text.append(value, plainStart, i - plainStart);
-        plainStart = i + 1;
-        if (const char* escape = EscapeOf(byte))
-        {
-            text += escape;
         }
-        else
+        *at++ = '\\';
+        switch (byte)
         {
-            const char unicode[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0x0f]};
-            text.append(unicode, sizeof unicode);
+        case '"':
+        case '\\':
+            *at++ = c;
+            break;
+        case '\b':
+            *at++ = 'b';
+            break;
+        case '\f':
+            *at++ = 'f';
+            break;
+        case '\n':
+            *at++ = 'n';
+            break;
+        case '\r':
+            *at++ = 'r';
+            break;
+        case '\t':
+            *at++ = 't';
+            break;
+        default:
+            at = Put(at, "u00");
+            *at++ = kHex[byte >> 4];
+            *at++ = kHex[byte & 0x0f];
         }
     }
-    text.append(value, plainStart, std::string::npos);
+    return at;
 }
 
-/// A member line holding a two-element array: `"key" : [x, y],`.
-void AppendPointMember(std::string& text, const char* key, const wxPoint& point)
+/// A two-element array and what follows it: `x, y],`.
+char* PutPoint(char* at, const wxPoint& point)
 {
-    text += "\t\t\t\"";
-    text += key;
-    text += "\" : [";
-    AppendNumber(text, point.x);
-    text += ", ";
-    AppendNumber(text, point.y);
-    text += "],\n";
+    at = PutNumber(at, point.x);
+    at = Put(at, ", ");
+    at = PutNumber(at, point.y);
+    return Put(at, "],");
 }
 
-void AppendNode(std::string& text, const Node& node, bool first, unsigned linkOrder)
+void PutNode(JsonOut& json, const Node& node, bool first, unsigned linkOrder)
 {
+    char* at = json.Reserve(kNodeFixedBound +
+                            kMaxEscapeLength * (node.NodeType.size() + node.NodeText.size()));
     if (!first)
-        text += "\t\t,\n";
-    text += "\t\t{\n";
-
-    text += "\t\t\t\"NodeType\" : \"";
-    AppendEscaped(text, node.NodeType);
-    text += "\",\n";
-
-    text += "\t\t\t\"NodeText\" : \"";
-    AppendEscaped(text, node.NodeText);
-    text += "\",\n";
-
-    AppendPointMember(text, "Position", node.Position);
-    AppendPointMember(text, "HalfExtent", node.HalfExtent);
-
-    text += node.IsHead ? "\t\t\t\"IsHead\" : true,\n" : "\t\t\t\"IsHead\" : false,\n";
-
-    text += "\t\t\t\"Tag\" : ";
-    AppendNumber(text, node.Tag);
-    text += ",\n";
-
-    text += "\t\t\t\"ParentTag\" : ";
-    AppendNumber(text, node.ParentTag);
-    text += ",\n";
-
-    text += "\t\t\t\"Index\" : ";
-    AppendNumber(text, linkOrder);
-    text += "\n";
-
-    text += "\t\t}\n";
+        at = Put(at, "\t\t,\n");
+    at = Put(at, "\t\t{\n\t\t\t\"NodeType\" : \"");
+    at = PutEscaped(at, node.NodeType);
+    at = Put(at, "\",\n\t\t\t\"NodeText\" : \"");
+    at = PutEscaped(at, node.NodeText);
+    at = Put(at, "\",\n\t\t\t\"Position\" : [");
+    at = PutPoint(at, node.Position);
+    at = Put(at, "\n\t\t\t\"HalfExtent\" : [");
+    at = PutPoint(at, node.HalfExtent);
+    at = node.IsHead ? Put(at, "\n\t\t\t\"IsHead\" : true,\n\t\t\t\"Tag\" : ")
+                     : Put(at, "\n\t\t\t\"IsHead\" : false,\n\t\t\t\"Tag\" : ");
+    at = PutNumber(at, node.Tag);
+    at = Put(at, ",\n\t\t\t\"ParentTag\" : ");
+    at = PutNumber(at, node.ParentTag);
+    at = Put(at, ",\n\t\t\t\"Index\" : ");
+    at = PutNumber(at, linkOrder);
+    at = Put(at, "\n\t\t}\n");
+    json.Commit(at);
 }
 
 } // namespace
@@ -133,34 +174,27 @@ void AppendNode(std::string& text, const Node& node, bool first, unsigned linkOr
 void SaveProjectJson(std::ostream& out, const NodeGraph& graph)
 {
     const std::vector<std::uint32_t> linkOrders = graph.LinkOrders();
-    std::string text;
-    text.reserve(2 * kFlushSize);
-    text += "{\n\t\"TagCount\" : ";
-    AppendNumber(text, graph.TagCount);
-    text += ",\n\t\"Nodes\" :\n\t[\n";
+    JsonOut json(out);
+    char* at = json.Reserve(kNodeFixedBound);
+    at = Put(at, "{\n\t\"TagCount\" : ");
+    at = PutNumber(at, graph.TagCount);
+    json.Commit(Put(at, ",\n\t\"Nodes\" :\n\t[\n"));
     bool first = true;
     for (size_t i = 0; i < graph.Nodes.size(); ++i)
     {
         const Node& node = *graph.Nodes[i];
         if (node.IsDeleted)
             continue;
-        AppendNode(text, node, first, linkOrders[i]);
+        PutNode(json, node, first, linkOrders[i]);
         first = false;
-        if (text.size() >= kFlushSize)
-        {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            text.clear();
-        }
     }
-    text += "\t]\n}\n";
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    json.Commit(Put(json.Reserve(kNodeFixedBound), "\t]\n}\n"));
 }
 
 void SaveProjectJson(std::ostream& out) { SaveProjectJson(out, gNodeGraph); }
 
 void SaveNodeJson(std::ostream& out, const Node& node, bool first)
 {
-    std::string text;
-    AppendNode(text, node, first, node.LinkOrder());
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    JsonOut json(out);
+    PutNode(json, node, first, node.LinkOrder());
 }

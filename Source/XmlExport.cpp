@@ -1,26 +1,73 @@
 // The XML export: a check that the graph is a tree that can be written as well-formed XML,
-// and a writer for it. Both walk the tree with their own stack, never by recursion, so the
-// depth of a tree is limited by memory and not by the thread's stack.
+// and a writer for it. The export itself checks and writes in one walk, into memory, and
+// creates the file only once the walk found nothing. Walks keep their own stack, never
+// recursing, so the depth of a tree is limited by memory and not by the thread's stack.
 #include "XmlExport.h"
 
 #include "AtomicFile.h"
 #include "Node.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <ostream>
 #include <unordered_map>
 #include <vector>
 
 namespace
 {
+/// Asks for every cache line of `node` ahead of use. Nodes lie apart in the heap, so a walk
+/// that waits for each one in turn spends most of its time waiting for memory.
+void Prefetch(const Node* node)
+{
+    const char* first = reinterpret_cast<const char*>(node);
+    for (std::size_t offset = 0; offset < sizeof(Node); offset += 64)
+        __builtin_prefetch(first + offset);
+    __builtin_prefetch(first + sizeof(Node) - 1);
+}
+
+/// How many nodes ahead the passes ask for memory.
+constexpr std::size_t kPrefetchAhead = 8;
+
 bool HasLiveChild(const Node& node)
 {
     for (const Node* child : node.Children)
         if (!child->IsDeleted)
             return true;
     return false;
+}
+
+// ---- Eight bytes at a time -----------------------------------------------------------------
+// Labels are mostly plain text; testing a word at once instead of each byte takes about a third
+// off the check of a tree.
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t Word(const std::string& text, std::size_t at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+}
+
+/// Whether every byte of `word` lies in 0x20..0x7F. A byte below 0x20 borrows in the
+/// subtraction and so sets its own high bit; a borrow it passes on can only make the answer
+/// false, never true.
+bool AllPrintableAscii(std::uint64_t word)
+{
+    return ((word | (word - 0x20 * kEveryByte)) & kHighBits) == 0;
+}
+
+/// Whether some byte of `word` equals `byte`.
+bool HasByte(std::uint64_t word, unsigned char byte)
+{
+    const std::uint64_t zeroWhereEqual = word ^ (byte * kEveryByte);
+    return ((zeroWhereEqual - kEveryByte) & ~zeroWhereEqual & kHighBits) != 0;
 }
 
 // ---- UTF-8 and the XML character classes -------------------------------------------------
@@ -101,12 +148,35 @@ bool IsXmlChar(char32_t c)
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+/// For each ASCII byte: 1 when it may start a name, 2 when it may stand inside one.
+unsigned char AsciiNameClass(unsigned char byte)
+{
+    static const auto kClasses = []
+    {
+        std::array<unsigned char, 0x80> classes{};
+        for (char32_t c = 0; c < 0x80; ++c)
+            classes[c] =
+                static_cast<unsigned char>((IsNameStartChar(c) ? 1 : 0) | (IsNameChar(c) ? 2 : 0));
+        return classes;
+    }();
+    return kClasses[byte];
+}
+
 bool IsValidElementName(const std::string& name)
 {
     if (name.empty())
         return false;
     for (std::size_t at = 0; at < name.size();)
     {
+        const auto byte = static_cast<unsigned char>(name[at]);
+        const unsigned char wanted = at == 0 ? 1 : 2;
+        if (byte < 0x80)
+        {
+            if ((AsciiNameClass(byte) & wanted) == 0)
+                return false;
+            ++at;
+            continue;
+        }
         const Decoded c = DecodeUtf8(name, at);
         if (c.length == 0 || !(at == 0 ? IsNameStartChar(c.codePoint) : IsNameChar(c.codePoint)))
             return false;
@@ -128,6 +198,17 @@ std::string CharacterDataProblem(const std::string& text)
 {
     for (std::size_t at = 0; at < text.size();)
     {
+        if (at + 8 <= text.size() && AllPrintableAscii(Word(text, at)))
+        {
+            at += 8;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80 && (byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r'))
+        {
+            ++at;
+            continue;
+        }
         const Decoded c = DecodeUtf8(text, at);
         if (c.length == 0)
             return "is not valid UTF-8 text (the byte 0x" +
@@ -203,6 +284,28 @@ std::string BadLabelMessage(const Node& node, const std::string& problem)
            Quoted(node.NodeType) + " node " + problem + ".";
 }
 
+/// True for the common element that plainly can be written: a label of printable ASCII, or a
+/// type of ASCII name characters. False says nothing; ElementProblem decides.
+bool IsPlainElement(const Node& node)
+{
+    if (node.IsFunction())
+    {
+        const std::string& text = node.NodeText;
+        std::size_t at = 0;
+        for (; at + 8 <= text.size(); at += 8)
+            if (!AllPrintableAscii(Word(text, at)))
+                return false;
+        for (; at < text.size(); ++at)
+        {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            if (byte < 0x20 || byte >= 0x80)
+                return false;
+        }
+        return true;
+    }
+    return IsValidElementName(node.NodeType);
+}
+
 /// Empty when `node` can be written as an element; otherwise the refusal message.
 std::string ElementProblem(const Node& node)
 {
@@ -214,18 +317,178 @@ std::string ElementProblem(const Node& node)
     return IsValidElementName(node.NodeType) ? std::string() : BadNameMessage(node);
 }
 
-/// Walks the tree that the writer will write, in the writer's order, and returns the first
-/// reason it cannot be written: a loop in the links, a node reached twice, or an element that
-/// would not be well-formed. Empty when the tree can be written.
-std::string TreeProblem(const NodeGraph& graph, const Node& head)
+// ---- Writing -------------------------------------------------------------------------------
+
+/// Collects the document in memory, formatted through a plain pointer: many small appends to a
+/// string or a stream cost far more than the bytes do.
+class XmlText
 {
-    enum class Mark : unsigned char
+public:
+    void Append(const char* text, std::size_t length)
     {
-        OnPath,
-        Done
+        Commit(Put(Reserve(length), text, length));
+    }
+
+    void Open(const Node& node, std::size_t depth)
+    {
+        char* at = Reserve(depth + node.NodeType.size() + 3);
+        at = Tag(Indent(at, depth), node, false);
+        *at++ = '\n';
+        Commit(at);
+    }
+
+    void Close(const Node& node, std::size_t depth)
+    {
+        char* at = Reserve(depth + node.NodeType.size() + 4);
+        at = Tag(Indent(at, depth), node, true);
+        *at++ = '\n';
+        Commit(at);
+    }
+
+    void Leaf(const Node& node, std::size_t depth)
+    {
+        // An entity takes at most five bytes for one.
+        char* at = Reserve(depth + 2 * node.NodeType.size() + 5 * node.NodeText.size() + 6);
+        at = Tag(Indent(at, depth), node, false);
+        at = Escaped(at, node.NodeText);
+        at = Tag(at, node, true);
+        *at++ = '\n';
+        Commit(at);
+    }
+
+    /// Hands the document to `out`, one piece after the other.
+    void WriteTo(std::ostream& out) const
+    {
+        for (const Piece& piece : m_pieces)
+            out.write(piece.bytes.get(), static_cast<std::streamsize>(piece.used));
+    }
+
+private:
+    /// Pieces of this size are written to the stream as they stand; gathering the whole
+    /// document in one block would copy it at every growth.
+    static constexpr std::size_t kPieceSize = 1 << 20;
+
+    struct Piece
+    {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
     };
-    std::unordered_map<const Node*, Mark> marks;
-    marks.reserve(graph.Nodes.size());
+
+    char* Reserve(std::size_t bound)
+    {
+        if (m_pieces.empty() || m_pieces.back().used + bound > m_pieces.back().capacity)
+        {
+            Piece piece;
+            piece.capacity = std::max(bound, kPieceSize);
+            piece.bytes.reset(new char[piece.capacity]);
+            m_pieces.push_back(std::move(piece));
+        }
+        Piece& last = m_pieces.back();
+        return last.bytes.get() + last.used;
+    }
+
+    void Commit(const char* end)
+    {
+        Piece& last = m_pieces.back();
+        last.used = static_cast<std::size_t>(end - last.bytes.get());
+    }
+
+    static char* Put(char* at, const char* text, std::size_t length)
+    {
+        std::memcpy(at, text, length);
+        return at + length;
+    }
+
+    static char* Indent(char* at, std::size_t depth)
+    {
+        std::memset(at, '\t', depth);
+        return at + depth;
+    }
+
+    static char* Tag(char* at, const Node& node, bool closing)
+    {
+        at = closing ? Put(at, "</", 2) : Put(at, "<", 1);
+        at = Put(at, node.NodeType.data(), node.NodeType.size());
+        *at++ = '>';
+        return at;
+    }
+
+    static char* Escaped(char* at, const std::string& text)
+    {
+        for (std::size_t i = 0; i < text.size(); ++i)
+        {
+            if (i + 8 <= text.size())
+            {
+                const std::uint64_t word = Word(text, i);
+                if (!HasByte(word, '&') && !HasByte(word, '<') && !HasByte(word, '>'))
+                {
+                    std::memcpy(at, &word, sizeof word);
+                    at += sizeof word;
+                    i += sizeof word - 1;
+                    continue;
+                }
+            }
+            const char c = text[i];
+            switch (c)
+            {
+            case '&':
+                at = Put(at, "&amp;", 5);
+                break;
+            case '<':
+                at = Put(at, "&lt;", 4);
+                break;
+            case '>':
+                at = Put(at, "&gt;", 4);
+                break;
+            default:
+                *at++ = c;
+            }
+        }
+        return at;
+    }
+
+    std::vector<Piece> m_pieces;
+};
+
+// ---- The check -----------------------------------------------------------------------------
+
+enum class Mark : unsigned char
+{
+    None,
+    OnPath,
+    Done
+};
+
+/// A mark for every node of a graph, found by the node's place in the graph. A node that is
+/// not where its Slot says (one linked in from another graph) is looked up by address.
+class NodeMarks
+{
+public:
+    explicit NodeMarks(const NodeGraph& graph) : m_nodes(graph.Nodes), m_marks(graph.Nodes.size())
+    {
+    }
+
+    Mark& Of(const Node& node)
+    {
+        if (node.Slot < m_nodes.size() && m_nodes[node.Slot].get() == &node)
+            return m_marks[node.Slot];
+        return m_strangers[&node];
+    }
+
+private:
+    const std::vector<std::unique_ptr<Node>>& m_nodes;
+    std::vector<Mark> m_marks;
+    std::unordered_map<const Node*, Mark> m_strangers;
+};
+
+/// Walks the tree under `head` in the writer's order and returns the first reason it cannot be
+/// written: a loop in the links, a node reached twice, or an element that would not be
+/// well-formed. Empty when the whole tree can be written; `xml`, when given, then holds its
+/// elements, the head's at `depth`.
+std::string WalkTree(const NodeGraph& graph, const Node& head, XmlText* xml, std::size_t depth)
+{
+    NodeMarks marks(graph);
     struct Frame
     {
         const Node* node;
@@ -233,24 +496,35 @@ std::string TreeProblem(const NodeGraph& graph, const Node& head)
     };
     std::vector<Frame> path;
 
-    // Returns the refusal for `node`, or marks it and, for a composite, descends into it.
+    // Returns the refusal for `node`, or marks it, writes it and, for a composite, descends.
     const auto enter = [&](const Node& node) -> std::string
     {
-        const auto found = marks.find(&node);
-        if (found != marks.end())
+        Mark& mark = marks.Of(node);
+        if (mark != Mark::None)
             return kCannotExport + Describe(node) +
-                   (found->second == Mark::OnPath
-                        ? " is linked below itself, so its links form a loop."
-                        : " is linked in more than one place in the tree.");
-        std::string problem = ElementProblem(node);
-        if (!problem.empty())
-            return problem;
+                   (mark == Mark::OnPath ? " is linked below itself, so its links form a loop."
+                                         : " is linked in more than one place in the tree.");
+        if (!IsPlainElement(node))
+        {
+            std::string problem = ElementProblem(node);
+            if (!problem.empty())
+                return problem;
+        }
         if (node.IsFunction())
-            marks.emplace(&node, Mark::Done);
+        {
+            mark = Mark::Done;
+            if (xml != nullptr)
+                xml->Leaf(node, depth + path.size());
+        }
         else
         {
-            marks.emplace(&node, Mark::OnPath);
+            mark = Mark::OnPath;
+            if (xml != nullptr)
+                xml->Open(node, depth + path.size());
             path.push_back({&node, 0});
+            const auto& children = node.Children;
+            for (std::size_t i = 0; i < kPrefetchAhead && i < children.size(); ++i)
+                Prefetch(children[i]);
         }
         return {};
     };
@@ -261,118 +535,36 @@ std::string TreeProblem(const NodeGraph& graph, const Node& head)
         Frame& top = path.back();
         if (top.next == top.node->Children.size())
         {
-            marks[top.node] = Mark::Done;
+            const Node& done = *top.node;
+            marks.Of(done) = Mark::Done;
             path.pop_back();
+            if (xml != nullptr)
+                xml->Close(done, depth + path.size());
             continue;
         }
-        const Node* child = top.node->Children[top.next++];
+        const auto& children = top.node->Children;
+        if (top.next + kPrefetchAhead < children.size())
+            Prefetch(children[top.next + kPrefetchAhead]);
+        const Node* child = children[top.next++];
         if (!child->IsDeleted)
             problem = enter(*child);
     }
     return problem;
 }
 
-// ---- Writing -------------------------------------------------------------------------------
-
-/// Collects output in memory and hands it to the stream in large pieces, which is much cheaper
-/// than many small stream insertions.
-class XmlOut
-{
-public:
-    explicit XmlOut(std::ostream& out) : m_out(out) { m_buffer.reserve(kChunk + 4096); }
-    ~XmlOut() { Flush(); }
-    XmlOut(const XmlOut&) = delete;
-    XmlOut& operator=(const XmlOut&) = delete;
-
-    void Open(const Node& node, std::size_t depth)
-    {
-        Indent(depth);
-        AppendTag(node, false);
-        m_buffer += '\n';
-        MaybeFlush();
-    }
-
-    void Close(const Node& node, std::size_t depth)
-    {
-        Indent(depth);
-        AppendTag(node, true);
-        m_buffer += '\n';
-        MaybeFlush();
-    }
-
-    void Leaf(const Node& node, std::size_t depth)
-    {
-        Indent(depth);
-        AppendTag(node, false);
-        AppendEscaped(node.NodeText);
-        AppendTag(node, true);
-        m_buffer += '\n';
-        MaybeFlush();
-    }
-
-private:
-    static constexpr std::size_t kChunk = 64 * 1024;
-
-    void Indent(std::size_t depth) { m_buffer.append(depth, '\t'); }
-
-    void AppendTag(const Node& node, bool closing)
-    {
-        m_buffer += closing ? "</" : "<";
-        m_buffer += node.NodeType;
-        m_buffer += '>';
-    }
-
-    void AppendEscaped(const std::string& text)
-    {
-        std::size_t start = 0;
-        for (std::size_t at = 0; at < text.size(); ++at)
-        {
-            const char* entity = nullptr;
-            switch (text[at])
-            {
-            case '&':
-                entity = "&amp;";
-                break;
-            case '<':
-                entity = "&lt;";
-                break;
-            case '>':
-                entity = "&gt;";
-                break;
-            default:
-                continue;
-            }
-            m_buffer.append(text, start, at - start);
-            m_buffer += entity;
-            start = at + 1;
-        }
-        m_buffer.append(text, start, std::string::npos);
-    }
-
-    void MaybeFlush()
-    {
-        if (m_buffer.size() >= kChunk)
-            Flush();
-    }
-
-    void Flush()
-    {
-        m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
-        m_buffer.clear();
-    }
-
-    std::ostream& m_out;
-    std::string m_buffer;
-};
-} // namespace
-
-ExportCheck CheckExportable(const NodeGraph& graph)
+/// The head the export starts from, or nullptr when no live node is the head or some live
+/// node is drawn as unlinked.
+const Node* LinkedHead(const NodeGraph& graph)
 {
     const Node* head = nullptr;
     bool linked = true;
-    for (const auto& owned : graph.Nodes)
+    const auto& nodes = graph.Nodes;
+    for (std::size_t i = 0; i < nodes.size(); ++i)
     {
-        const Node& node = *owned;
+        // A branch's first child is read below, wherever in the heap it lies.
+        if (i + kPrefetchAhead < nodes.size() && !nodes[i + kPrefetchAhead]->Children.empty())
+            __builtin_prefetch(&nodes[i + kPrefetchAhead]->Children.front()->IsDeleted);
+        const Node& node = *nodes[i];
         if (node.IsDeleted)
             continue;
         if (node.IsHead)
@@ -382,17 +574,32 @@ ExportCheck CheckExportable(const NodeGraph& graph)
         if (!node.IsFunction() && !HasLiveChild(node))
             linked = false;
     }
+    return linked ? head : nullptr;
+}
+
+/// The whole check; when it passes, `xml`, when given, holds the whole document.
+ExportCheck Check(const NodeGraph& graph, XmlText* xml)
+{
     ExportCheck check;
-    if (head == nullptr || !linked)
+    const Node* head = LinkedHead(graph);
+    if (head == nullptr)
     {
         check.error = kExportNotLinkedMessage;
         return check;
     }
-    check.error = TreeProblem(graph, *head);
-    if (check.error.empty())
-        check.head = head;
+    if (xml != nullptr)
+        xml->Append("<Root>\n", 7);
+    check.error = WalkTree(graph, *head, xml, 1);
+    if (!check.error.empty())
+        return check;
+    if (xml != nullptr)
+        xml->Append("</Root>\n", 8);
+    check.head = head;
     return check;
 }
+} // namespace
+
+ExportCheck CheckExportable(const NodeGraph& graph) { return Check(graph, nullptr); }
 
 void WriteTreeXml(std::ostream& out, const NodeGraph& graph, const Node& head)
 {
@@ -403,10 +610,11 @@ void WriteTreeXml(std::ostream& out, const NodeGraph& graph, const Node& head)
 
 void NodeGraph::WriteXmlElement(std::ostream& out, const Node& node, unsigned depth) const
 {
-    XmlOut xml(out);
+    XmlText xml;
     if (node.IsFunction())
     {
         xml.Leaf(node, depth);
+        xml.WriteTo(out);
         return;
     }
     struct Frame
@@ -438,6 +646,7 @@ void NodeGraph::WriteXmlElement(std::ostream& out, const Node& node, unsigned de
             stack.push_back({child, 0});
         }
     }
+    xml.WriteTo(out);
 }
 
 ExportResult ExportTreeXml(const std::string& path) { return ExportTreeXml(path, gNodeGraph); }
@@ -445,7 +654,9 @@ ExportResult ExportTreeXml(const std::string& path) { return ExportTreeXml(path,
 ExportResult ExportTreeXml(const std::string& path, const NodeGraph& graph)
 {
     ExportResult result;
-    const ExportCheck check = CheckExportable(graph);
+    // Checked and written in one walk, into memory, so a refused graph touches no file.
+    XmlText xml;
+    const ExportCheck check = Check(graph, &xml);
     if (check.head == nullptr)
     {
         result.refused = true;
@@ -458,7 +669,7 @@ ExportResult ExportTreeXml(const std::string& path, const NodeGraph& graph)
         result.error = file.Error();
         return result;
     }
-    WriteTreeXml(file.Stream(), graph, *check.head);
+    xml.WriteTo(file.Stream());
     if (!file.Commit())
     {
         result.error = file.Error();

@@ -1,11 +1,16 @@
 // The export's check and writer on trees of 100,000 nodes: a bushy tree, a flat one, and a
-// chain a few thousand levels deep.
+// chain a few thousand levels deep; and the whole export to a file against one write and
+// fsync of the same bytes.
+//   build/bench/ExportBench
+#include "FileBench.h"
+#include "MedianRatios.h"
 #include "Node.h"
 #include "XmlExport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <ostream>
+#include <sstream>
 #include <streambuf>
 #include <vector>
 
@@ -109,6 +114,55 @@ void BM_ExportChain(benchmark::State& state)
     Run(state, graph);
 }
 BENCHMARK(BM_ExportChain)->Unit(benchmark::kMillisecond);
+
+const NodeGraph& BushyGraph()
+{
+    static NodeGraph* graph = []
+    {
+        auto* built = new NodeGraph;
+        BuildBushy(*built, 100000, 10);
+        return built;
+    }();
+    return *graph;
+}
+
+ScratchFolder& Scratch()
+{
+    static ScratchFolder folder;
+    return folder;
+}
+
+/// The editor's Export: checked, written to a temporary file, synced and renamed.
+void BM_ExportFile(benchmark::State& state)
+{
+    const std::string path = Scratch().File("exported.xml");
+    for (auto _ : state)
+    {
+        const ExportResult result = ExportTreeXml(path, BushyGraph());
+        if (!result.ok)
+            state.SkipWithError(result.error.c_str());
+    }
+}
+BENCHMARK(BM_ExportFile)->Unit(benchmark::kMillisecond);
+
+void BM_WriteAndSyncExport(benchmark::State& state)
+{
+    std::ostringstream out;
+    WriteTreeXml(out, BushyGraph(), *CheckExportable(BushyGraph()).head);
+    const std::string bytes = out.str();
+    const std::string path = Scratch().File("written.xml");
+    for (auto _ : state)
+        WriteAndSync(path, bytes);
+}
+BENCHMARK(BM_WriteAndSyncExport)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    MedianCollector medians;
+    if (!RunWithMedians(argc, argv, medians, 5))
+        return 1;
+    PrintRatios(medians, {{"export (check, temp file, fsync, rename) / one write + fsync",
+                           "BM_ExportFile", "BM_WriteAndSyncExport", 2.0}});
+    return 0;
+}

@@ -1,14 +1,23 @@
-// Saving and loading projects of 100,000 nodes, in the two shapes that punish quadratic
-// passes: one parent with every other node as its child, and one long chain.
+// Saving and loading projects of 100,000 nodes. The ratios at the end compare the editor's
+// save with one write and fsync of the same bytes, its load with RapidJSON's own in-situ
+// parse of the same text, and the load's memory with the parse's, each in a fresh process.
+//   build/bench/ProjectBench
+// The wide and deep shapes punish passes that are quadratic over a parent's children or the
+// depth of the tree; the bushy tree (ten children to a branch) is the one the ratios use.
+#include "AtomicFile.h"
+#include "FileBench.h"
+#include "MedianRatios.h"
 #include "Node.h"
 #include "ProjectReader.h"
 #include "ProjectWriter.h"
 
-#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -17,21 +26,32 @@ constexpr int kNodeCount = 100000;
 enum class Shape
 {
     Wide,
-    Deep
+    Deep,
+    Bushy
 };
 
+/// Short labels ("node 12345"), which the strings hold without a heap block of their own.
 void Build(NodeGraph& graph, Shape shape)
 {
-    Node* root = graph.CreateNode("Selector");
-    root->IsHead = true;
-    Node* previous = root;
-    for (int i = 1; i < kNodeCount; ++i)
+    const auto isLeaf = [shape](int i)
     {
-        Node* node = graph.CreateNode(i % 2 == 0 ? "Action" : "Sequence");
+        if (shape == Shape::Bushy)
+            return 10 * i + 1 >= kNodeCount;
+        return i % 2 == 0 && i > 0;
+    };
+    for (int i = 0; i < kNodeCount; ++i)
+    {
+        Node* node = graph.CreateNode(isLeaf(i) ? "Action" : (i % 2 ? "Sequence" : "Selector"));
         node->NodeText = "node " + std::to_string(i);
         node->Position = wxPoint(i % 1000 * 120, i / 1000 * 80);
-        (shape == Shape::Wide ? root : previous)->AddChild(node);
-        previous = node;
+        if (i == 0)
+            node->IsHead = true;
+        else if (shape == Shape::Wide)
+            graph.Nodes[0]->AddChild(node);
+        else if (shape == Shape::Deep)
+            graph.Nodes[static_cast<std::size_t>(i - 1)]->AddChild(node);
+        else
+            graph.Nodes[static_cast<std::size_t>((i - 1) / 10)]->AddChild(node);
     }
 }
 
@@ -40,6 +60,29 @@ std::string Save(const NodeGraph& graph)
     std::ostringstream out;
     SaveProjectJson(out, graph);
     return out.str();
+}
+
+const NodeGraph& BushyGraph()
+{
+    static NodeGraph* graph = []
+    {
+        auto* built = new NodeGraph;
+        Build(*built, Shape::Bushy);
+        return built;
+    }();
+    return *graph;
+}
+
+const std::string& BushyText()
+{
+    static const std::string text = Save(BushyGraph());
+    return text;
+}
+
+ScratchFolder& Scratch()
+{
+    static ScratchFolder folder;
+    return folder;
 }
 
 void BM_Save(benchmark::State& state, Shape shape)
@@ -73,11 +116,171 @@ void BM_Load(benchmark::State& state, Shape shape)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * saved.size()));
 }
+
+/// The editor's Save: a temporary file beside the target, written, synced and renamed over it.
+void BM_SaveFile(benchmark::State& state)
+{
+    const NodeGraph& graph = BushyGraph();
+    const std::string path = Scratch().File("saved.json");
+    for (auto _ : state)
+    {
+        AtomicFileWriter writer(path);
+        SaveProjectJson(writer.Stream(), graph);
+        if (!writer.Commit())
+            state.SkipWithError(writer.Error().c_str());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BushyText().size()));
+}
+
+void BM_WriteAndSyncProject(benchmark::State& state)
+{
+    const std::string path = Scratch().File("written.json");
+    for (auto _ : state)
+        WriteAndSync(path, BushyText());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BushyText().size()));
+}
+
+/// A load into an empty graph, as after New; copying the text in is left out of the time.
+void BM_LoadBushy(benchmark::State& state)
+{
+    NodeGraph graph;
+    std::string text;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        graph.Nodes.clear();
+        text = BushyText();
+        state.ResumeTiming();
+        const ProjectLoadResult result = LoadProjectText(text, graph);
+        if (!result.ok)
+            state.SkipWithError(result.error.c_str());
+        benchmark::DoNotOptimize(graph.Nodes.data());
+    }
+}
+
+/// RapidJSON's in-situ parse into its document tree; `Flags` beside the in-situ one.
+template <unsigned Flags> void BM_ParseInsitu(benchmark::State& state)
+{
+    std::string text;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        text = BushyText();
+        state.ResumeTiming();
+        rapidjson::Document document;
+        document.ParseInsitu<Flags>(&text[0]);
+        if (document.HasParseError())
+            state.SkipWithError("the text does not parse");
+        benchmark::DoNotOptimize(document.MemberCount());
+    }
+}
+
+// ---- Memory probes, each run in a fresh process ---------------------------------------------
+
+int RunProbe(const std::string& probe, const std::string& path)
+{
+    if (probe == "load")
+    {
+        static NodeGraph graph; // kept, so that what the load holds is still resident
+        RunMemoryProbe(
+            [&]
+            {
+                std::string text = ReadWholeFile(path);
+                if (!LoadProjectText(text, graph).ok)
+                    std::exit(1);
+            });
+        return 0;
+    }
+    if (probe == "parse")
+    {
+        RunMemoryProbe(
+            [&]
+            {
+                std::string text = ReadWholeFile(path);
+                rapidjson::Document document;
+                document.ParseInsitu(&text[0]);
+                if (document.HasParseError())
+                    std::exit(1);
+            });
+        return 0;
+    }
+    return 1;
+}
+
+long Median(std::vector<long> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void PrintMemoryRatios()
+{
+    const std::string path = Scratch().File("probe.json");
+    WriteAndSync(path, BushyText());
+    std::vector<long> loadPeak, loadHeld, parsePeak;
+    for (int run = 0; run < 5; ++run)
+    {
+        const MemoryUse load = ProbeMemory("load", path);
+        const MemoryUse parse = ProbeMemory("parse", path);
+        if (load.peakKb < 0 || parse.peakKb <= 0)
+        {
+            std::printf("  the memory probes failed\n");
+            return;
+        }
+        loadPeak.push_back(load.peakKb);
+        loadHeld.push_back(load.heldKb);
+        parsePeak.push_back(parse.peakKb);
+    }
+    const double held = Median(loadHeld) * 1024.0 / kNodeCount;
+    const double peak = static_cast<double>(Median(loadPeak)) / Median(parsePeak);
+    std::printf("\nMemory, bushy tree of %d nodes with short labels (%zu bytes), medians of 5 "
+                "fresh processes:\n",
+                kNodeCount, BushyText().size());
+    std::printf("  %-62s %6.0f   (goal <= 200) %s\n", "bytes held per node after a load", held,
+                held <= 200 ? "met" : "NOT MET");
+    std::printf("  %-62s %6.2f   (goal <= 1.3) %s\n", "peak of the load / peak of the parse alone",
+                peak, peak <= 1.3 ? "met" : "NOT MET");
+    std::printf("    (load: peak %ld kB, held %ld kB; parse alone: peak %ld kB)\n",
+                Median(loadPeak), Median(loadHeld), Median(parsePeak));
+}
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Save, wide, Shape::Wide)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, deep, Shape::Deep)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, wide, Shape::Wide)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, deep, Shape::Deep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAndSyncProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBushy)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ParseInsitu, rapidjson::kParseDefaultFlags)
+    ->Name("BM_ParseInsitu")
+    ->Unit(benchmark::kMillisecond);
+// The parse that does not recurse, which the reader needs for deeply nested files.
+BENCHMARK_TEMPLATE(BM_ParseInsitu, rapidjson::kParseIterativeFlag)
+    ->Name("BM_ParseInsituIterative")
+    ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const std::string probe = MemoryProbeName(argc, argv);
+    if (!probe.empty())
+        return RunProbe(probe, argv[2]);
+
+    MedianCollector medians;
+    if (!RunWithMedians(argc, argv, medians, 5))
+        return 1;
+    PrintRatios(medians, {{"save (temp file, fsync, rename) / one write + fsync", "BM_SaveFile",
+                           "BM_WriteAndSyncProject", 2.0},
+                          {"load / RapidJSON's in-situ parse of the same text", "BM_LoadBushy",
+                           "BM_ParseInsitu", 1.5}});
+    // Not a goal: the parse that does not recurse, as the reader's must not, for comparison.
+    const double iterative = medians.Median("BM_ParseInsituIterative");
+    const double recursive = medians.Median("BM_ParseInsitu");
+    const double load = medians.Median("BM_LoadBushy");
+    if (iterative > 0 && recursive > 0 && load > 0)
+        std::printf("    (the same parse without recursion / with it: %.2f; load / parse "
+                    "without recursion: %.2f)\n",
+                    iterative / recursive, load / iterative);
+    PrintMemoryRatios();
+    return 0;
+}

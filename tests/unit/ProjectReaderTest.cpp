@@ -344,6 +344,96 @@ TEST_F(ProjectReaderTest, DeepNestingInAnIgnoredMemberLoads)
     EXPECT_EQ(graph.TagCount, 3u);
 }
 
+/// Values of unexpected shapes where the reader looks for a member, and members that only look
+/// like the ones it reads because they stand at another place in the document.
+struct ShapeCase
+{
+    const char* what;
+    std::string text;
+    std::string error; ///< empty: loads
+};
+
+std::string Project(const std::string& nodes, const std::string& rootExtra = "")
+{
+    return "{\"TagCount\": 1, \"Nodes\": [" + nodes + "]" + rootExtra + "}";
+}
+
+std::string NodeWith(const std::string& members)
+{
+    return "{\"NodeType\": \"Action\", \"NodeText\": \"a\", \"Tag\": 0, \"ParentTag\": -1, " +
+           members + "}";
+}
+
+const std::string kPoints = "\"Position\": [1, 2], \"HalfExtent\": [3, 4], \"IsHead\": false";
+
+TEST_F(ProjectReaderTest, ValuesOfEveryShapeAreCheckedWhereTheyStand)
+{
+    const ShapeCase cases[] = {
+        {"a container where a string belongs",
+         Project(
+             "{\"NodeType\": {\"a\": [1]}, \"NodeText\": \"\", \"Tag\": 0, \"ParentTag\": -1, " +
+             kPoints + "}"),
+         NodeFault(0, "has a \"NodeType\" that is not a string")},
+        {"an array as the first element of a point",
+         Project(NodeWith("\"Position\": [[1], 2], \"HalfExtent\": [3, 4], \"IsHead\": false")),
+         NodeFault(0, kPositionFault)},
+        {"an object where a point belongs",
+         Project(NodeWith("\"Position\": {\"x\": 1, \"y\": 2}, \"HalfExtent\": [3, 4], "
+                          "\"IsHead\": false")),
+         NodeFault(0, kPositionFault)},
+        {"nested extra elements after a point's two",
+         Project(NodeWith("\"Position\": [1, 2, {\"x\": [3]}], \"HalfExtent\": [3, 4, [5]], "
+                          "\"IsHead\": false")),
+         ""},
+        {"the first of two Nodes members is not an array",
+         "{\"TagCount\": 1, \"Nodes\": {}, \"Nodes\": []}",
+         "not a valid project: its \"Nodes\" is not an array"},
+        {"a TagCount inside a node is not the document's",
+         "{\"Nodes\": [" + NodeWith(kPoints + ", \"TagCount\": 5") + "]}",
+         "not a valid project: it has no \"TagCount\""},
+        {"members of a nested object are not the node's",
+         Project("{\"Extra\": {\"NodeType\": \"Action\", \"NodeText\": \"a\", \"Tag\": 0, "
+                 "\"ParentTag\": -1, " +
+                 kPoints + "}}"),
+         NodeFault(0, "has no \"NodeType\"")},
+        {"the first faulty node is named, not a later one",
+         Project(NodeWith(kPoints) + ", 7, " + NodeWith("\"Position\": 1")),
+         NodeFault(1, "is not an object")},
+        {"a container as TagCount", "{\"TagCount\": [1], \"Nodes\": []}", kTagCountFault},
+        {"an array as IsHead reads as not head",
+         Project(NodeWith("\"Position\": [1, 2], \"HalfExtent\": [3, "
+                          "4], \"IsHead\": [true]")),
+         ""},
+    };
+    for (const ShapeCase& shape : cases)
+    {
+        SCOPED_TRACE(shape.what);
+        std::string text = shape.text;
+        const ProjectLoadResult result = LoadProjectText(text, graph);
+        EXPECT_EQ(result.error, shape.error);
+        if (!shape.error.empty())
+        {
+            ExpectUnchanged();
+            continue;
+        }
+        ASSERT_TRUE(result.ok);
+        ASSERT_EQ(graph.Nodes.size(), 1u);
+        EXPECT_EQ(graph.Nodes[0]->Position, wxPoint(1, 2));
+        EXPECT_EQ(graph.Nodes[0]->HalfExtent, wxPoint(3, 4));
+        EXPECT_FALSE(graph.Nodes[0]->IsHead);
+        EXPECT_EQ(graph.TagCount, 2u);
+        SetUp();
+    }
+}
+
+TEST_F(ProjectReaderTest, AFaultyNodeGivesWayToAFaultInTheJsonAfterIt)
+{
+    std::string text = Project("7") + " x";
+    const ProjectLoadResult result = LoadProjectText(text, graph);
+    EXPECT_EQ(result.error.rfind("not valid JSON: ", 0), 0u) << result.error;
+    ExpectUnchanged();
+}
+
 TEST_F(ProjectReaderTest, UnreadableFilesSayWhyAndChangeNothing)
 {
     TempDir dir;

@@ -116,6 +116,11 @@ TEST_F(XmlExportTest, LoneActionHeadWithEscapedLabel)
         {"\"quoted\" 'single'", "\"quoted\" 'single'"},
         {"tab\tnew\nline\rreturn", "tab\tnew\nline\rreturn"},
         {"caf\xC3\xA9 \xF0\x9F\x98\x80 \x7F", "caf\xC3\xA9 \xF0\x9F\x98\x80 \x7F"},
+        // Reserved characters at each end of eight-byte runs, and runs of plain text between.
+        {"1234567&", "1234567&amp;"},
+        {"12345678<", "12345678&lt;"},
+        {">12345678abcdefgh>", "&gt;12345678abcdefgh&gt;"},
+        {"1234567890abcdef&", "1234567890abcdef&amp;"},
     };
     for (const Case& c : cases)
     {
@@ -363,6 +368,19 @@ TEST_F(XmlExportTest, LoopsAndNodesReachedTwiceAreRefused)
          },
          "The tree cannot be exported: the \"Selector\" node labelled \"Shared\" is linked in "
          "more than one place in the tree."},
+        {"node of another graph listed twice",
+         [](XmlExportTest& t)
+         {
+             static NodeGraph other;
+             Node* stranger = other.CreateNode("Action");
+             stranger->NodeText = "Far";
+             Node* head = t.Head("Selector");
+             head->AddChild(stranger);
+             t.Child(head, "Action");
+             head->AddChild(stranger);
+         },
+         "The tree cannot be exported: the \"Action\" node labelled \"Far\" is linked in more "
+         "than one place in the tree."},
     };
     for (const Case& c : cases)
     {
@@ -371,6 +389,19 @@ TEST_F(XmlExportTest, LoopsAndNodesReachedTwiceAreRefused)
         c.build(*this);
         ExpectRefusedLeavingFilesAlone(graph, c.error);
     }
+}
+
+TEST_F(XmlExportTest, NodesOfAnotherGraphAreWalkedLikeTheirOwn)
+{
+    // The stranger stands first in its own graph, as the head does in this one: the two must
+    // not share a mark.
+    NodeGraph other;
+    Node* stranger = other.CreateNode("Sequence");
+    Node* head = Head("Selector");
+    head->AddChild(stranger);
+    Child(stranger, "Action", "Far");
+    EXPECT_EQ(Exported(), "<Root>\n\t<Selector>\n\t\t<Sequence>\n\t\t\t<Action>Far</Action>\n"
+                          "\t\t</Sequence>\n\t</Selector>\n</Root>\n");
 }
 
 struct BadTypeCase
@@ -452,6 +483,13 @@ TEST_F(XmlExportTest, LabelsThatXmlCannotHoldAreRefused)
                    "an XML file cannot hold."},
         {"\x1F", "\"\\x1F\" of an \"Action\" node holds the control character 0x1F, which an "
                  "XML file cannot hold."},
+        // Faults behind runs of plain text, at and past the eighth byte.
+        {"12345678\x1F", "\"12345678\\x1F\" of an \"Action\" node holds the control character "
+                         "0x1F, which an XML file cannot hold."},
+        {"1234567\x01", "\"1234567\\x01\" of an \"Action\" node holds the control character "
+                        "0x01, which an XML file cannot hold."},
+        {"abcdefghijklmnop\xE9", "\"abcdefghijklmnop\\xE9\" of an \"Action\" node is not valid "
+                                 "UTF-8 text (the byte 0xE9 cannot stand there)."},
         {"vt\x0B", "\"vt\\x0B\" of an \"Action\" node holds the control character 0x0B, which "
                    "an XML file cannot hold."},
         {"esc\x1B[0m", "\"esc\\x1B[0m\" of an \"Action\" node holds the control character 0x1B, "
