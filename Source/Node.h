@@ -15,7 +15,7 @@
 #include <vector>
 
 class wxDC;
-class RenderState;
+struct NodeTextExtents;
 
 /// The one type string that makes a function (leaf) node; every other type is a branch node.
 inline constexpr const char* kFunctionNodeType = "Action";
@@ -69,12 +69,20 @@ struct Node
     /// Draws this node alone, measuring its texts afresh.
     void Draw(wxDC& dc, const wxPoint& pan, const wxFont& font);
     void DrawLinks(wxDC& dc, const wxPoint& pan) const;
-    /// Draw within a repaint that `render` has begun (RenderState::BeginPaint): texts
-    /// measured through its caches, the link order it worked out, and the drawing itself
-    /// skipped when it cannot reach its visible area. HalfExtent is always updated.
-    void DrawSized(wxDC& dc, const wxPoint& pan, RenderState& render);
-    /// DrawLinks, skipping links that cannot reach `visible` (nullptr draws all).
-    void DrawLinksIn(wxDC& dc, const wxPoint& pan, const wxRect* visible) const;
+    // The parts of a drawing, for a repaint that measures texts once and leaves out what
+    // cannot be seen.
+    /// Sets HalfExtent to the size of a drawing with texts of these extents.
+    void SizeTo(const NodeTextExtents& texts);
+    /// Draws the node at its HalfExtent, with the title for `linkOrder`.
+    void DrawAsSized(wxDC& dc, const wxPoint& pan, const wxFont& font, unsigned linkOrder,
+                     const NodeTextExtents& texts) const;
+    /// Whether a drawing at the HalfExtent could put a pixel into `area`.
+    bool MayReach(const wxPoint& pan, const NodeTextExtents& texts, const wxRect& area) const;
+    /// One link to a child, in this node's link colour.
+    void DrawLink(wxDC& dc, const wxPoint& start, const wxPoint& end) const;
+    /// The boxes of the drawn title and label (their extents, placed on the body).
+    wxRect TitleRect(const wxPoint& pan, const NodeTextExtents& texts) const;
+    wxRect LabelRect(const wxPoint& pan, const NodeTextExtents& texts) const;
 
     // Geometry on screen, from Position, HalfExtent and the pan offset.
     /// Horizontal offset of both connector squares from the body's left edge.
