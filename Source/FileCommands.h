@@ -4,6 +4,7 @@
 #define KESTREL_FILECOMMANDS_H
 
 #include "ProjectReader.h"
+#include "XmlExport.h"
 
 #include <string>
 
@@ -12,6 +13,10 @@ class NodeGraph;
 /// Reads the project at `path` into `graph` as Open does: all or nothing, and a file too large
 /// for memory is refused with a reason instead of ending the program.
 ProjectLoadResult OpenProjectFile(const std::string& path, NodeGraph& graph);
+
+/// Exports `graph` to `path` as Export As does; running out of memory part way is a failed
+/// export (the file is left as it was), not the end of the program.
+ExportResult ExportProjectFile(const std::string& path, const NodeGraph& graph);
 
 // The messages, for the editor's wxString and the command line's bytes alike.
 

@@ -6,6 +6,7 @@
 #include "FileCommands.h"
 #include "HelpText.h"
 #include "Ids.h"
+#include "MessageText.h"
 #include "Node.h"
 #include "ProjectReader.h"
 #include "ProjectWriter.h"
@@ -24,9 +25,10 @@
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
-#include <wx/wfstream.h>
 
+#include <cstring>
 #include <iostream>
+#include <new>
 
 SpriteSheetPanel* gSpriteSheetPanel = nullptr;
 ControlPanel* gControlPanel = nullptr;
@@ -46,6 +48,15 @@ wxString ReasonText(const std::string& reason)
         text = wxString::From8BitData(reason.data(), reason.size());
     return text;
 }
+
+/// An error box whose text wraps to fit the screen, however long the paths it quotes.
+void ShowFileError(const wxString& message, const wxString& caption, wxWindow* parent)
+{
+    wxMessageBox(WrappableMessage(message), caption, wxOK | wxICON_ERROR, parent);
+}
+
+const char* const kUnconvertiblePath =
+    "the file name cannot be written in the file system's encoding";
 } // namespace
 
 // clang-format off
@@ -196,16 +207,9 @@ void MainFrame::OnOpen(wxCommandEvent& WXUNUSED(event))
     if (path.empty())
         return;
 
-    bool readable = false;
+    if (!CanOpenProjectFile(ToFileSystemPath(path)))
     {
-        // The stream logs its own error on failure; the user gets only ours.
-        wxLogNull noLog;
-        const wxFileInputStream probe(path);
-        readable = probe.IsOk();
-    }
-    if (!readable)
-    {
-        wxLogError("Cannot open file '%s'.", path);
+        wxLogError("%s", WrappableMessage(wxString::Format("Cannot open file '%s'.", path)));
         return;
     }
 
@@ -221,13 +225,21 @@ void MainFrame::OnOpen(wxCommandEvent& WXUNUSED(event))
 
 bool MainFrame::LoadProject()
 {
-    const ProjectLoadResult result = OpenProjectFile(ToNarrow(m_projectPath), gNodeGraph);
+    ProjectLoadResult result;
+    const std::string path = ToFileSystemPath(m_projectPath);
+    if (path.empty())
+    {
+        result.unreadable = true;
+        result.error = kUnconvertiblePath;
+    }
+    else
+        result = OpenProjectFile(path, gNodeGraph);
     if (!result.ok)
     {
         if (!result.unreadable)
             std::cout << "PARSE ERROR\n" << std::flush;
-        wxMessageBox(OpenFailedMessage(FileNameOf(m_projectPath), ReasonText(result.error)),
-                     "Open failed", wxOK | wxICON_ERROR, this);
+        ShowFileError(OpenFailedMessage(FileNameOf(m_projectPath), ReasonText(result.error)),
+                      "Open failed", this);
         return false;
     }
     if (gSpriteSheetPanel != nullptr)
@@ -237,16 +249,30 @@ bool MainFrame::LoadProject()
 
 bool MainFrame::WriteProject()
 {
-    AtomicFileWriter writer(ToNarrow(m_projectPath));
-    if (writer.IsOpen())
+    std::string error = kUnconvertiblePath;
+    const std::string path = ToFileSystemPath(m_projectPath);
+    if (!path.empty())
     {
-        SaveProjectJson(writer.Stream());
-        if (writer.Commit())
-            return true;
+        // The writer's scope ends before any message: its temporary file is gone by then.
+        AtomicFileWriter writer(path);
+        try
+        {
+            if (writer.IsOpen())
+            {
+                SaveProjectJson(writer.Stream());
+                if (writer.Commit())
+                    return true;
+            }
+            error = writer.Error();
+        }
+        catch (const std::bad_alloc&)
+        {
+            error = std::strerror(ENOMEM);
+        }
     }
-    wxMessageBox(wxString::Format("Cannot save the project to '%s':\n%s", m_projectPath,
-                                  ReasonText(writer.Error())),
-                 "Save failed", wxOK | wxICON_ERROR, this);
+    ShowFileError(
+        wxString::Format("Cannot save the project to '%s':\n%s", m_projectPath, ReasonText(error)),
+        "Save failed", this);
     return false;
 }
 
@@ -286,14 +312,16 @@ void MainFrame::OnExport(wxCommandEvent& WXUNUSED(event))
                    wxGetTranslation("XML files (*.xml)|*.xml"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty())
         return;
-    const ExportResult result = ExportTreeXml(ToNarrow(path));
+    const std::string narrow = ToFileSystemPath(path);
+    const ExportResult result = narrow.empty() ? ExportResult{false, false, kUnconvertiblePath}
+                                               : ExportProjectFile(narrow, gNodeGraph);
     if (result.ok)
         return;
     if (result.refused)
-        wxMessageBox(ReasonText(result.error), kExportErrorCaption, wxOK | wxCENTRE, nullptr);
+        wxMessageBox(WrappableMessage(ReasonText(result.error)), kExportErrorCaption,
+                     wxOK | wxCENTRE, nullptr);
     else
-        wxMessageBox(ExportFailedMessage(path, ReasonText(result.error)), "Export failed",
-                     wxOK | wxICON_ERROR, this);
+        ShowFileError(ExportFailedMessage(path, ReasonText(result.error)), "Export failed", this);
 }
 
 void MainFrame::OnAbout(wxCommandEvent& WXUNUSED(event))

@@ -3,6 +3,7 @@
 #include "Node.h"
 
 #include "LinkShape.h"
+#include "LongText.h"
 #include "RenderState.h"
 #include "TextConv.h"
 #include "TextExtentCache.h"
@@ -91,7 +92,7 @@ bool Node::MayReach(const wxPoint& pan, const NodeTextExtents& texts, const wxRe
 }
 
 void Node::DrawAsSized(wxDC& dc, const wxPoint& pan, const wxFont& font, unsigned linkOrder,
-                       const NodeTextExtents& texts) const
+                       const NodeTextExtents& texts, const wxRect* visible) const
 {
     const int x = Position.x + pan.x;
     const int y = Position.y + pan.y;
@@ -120,11 +121,12 @@ void Node::DrawAsSized(wxDC& dc, const wxPoint& pan, const wxFont& font, unsigne
 
     dc.SetTextBackground(dc.GetBrush().GetColour());
     dc.SetTextForeground(kText);
-    dc.DrawText(TextExtentCache::TitleText(NodeType, linkOrder),
-                TitleRect(pan, texts).GetPosition());
+    // Long texts are drawn only where they can reach `visible`.
+    DrawNodeText(dc, TextExtentCache::TitleText(NodeType, linkOrder),
+                 TitleRect(pan, texts).GetPosition(), visible);
     const int separator = y + texts.title.y + 20;
     dc.DrawLine(x + 10, separator, x + w - 10, separator);
-    dc.DrawText(ToWide(NodeText), LabelRect(pan, texts).GetPosition());
+    DrawNodeText(dc, ToWide(NodeText), LabelRect(pan, texts).GetPosition(), visible);
 }
 
 void Node::Draw(wxDC& dc, const wxPoint& pan, const wxFont& font)

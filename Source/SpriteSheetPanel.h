@@ -108,6 +108,9 @@ private:
     // Made on first use and kept.
     wxPen m_bandPen;
     wxBrush m_bandBrush;
+    /// A repaint failed (out of memory) and the user has been told; reset by the next one that
+    /// succeeds, so that one shortage gives one message, not one per repaint.
+    bool m_paintFailed = false;
 
     wxDECLARE_EVENT_TABLE();
 };

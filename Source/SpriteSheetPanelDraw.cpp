@@ -87,7 +87,8 @@ void SpriteSheetPanel::DrawNodes(wxDC& dc)
             continue;
         ++m_lastPaint.nodes;
         const ShownNode& shown = m_shownNodes[i];
-        shown.node->DrawAsSized(dc, m_panOffset, m_render.Font(), shown.linkOrder, shown.texts);
+        shown.node->DrawAsSized(dc, m_panOffset, m_render.Font(), shown.linkOrder, shown.texts,
+                                visible);
     }
 }
 

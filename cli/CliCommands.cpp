@@ -71,7 +71,7 @@ int ExportCommand(const std::string& project, const std::string& output, bool ve
     if (output == kStandardOutput)
         return ExportToStandardOutput(project, graph, verbose);
 
-    const ExportResult result = ExportTreeXml(output, graph);
+    const ExportResult result = ExportProjectFile(output, graph);
     if (result.refused)
     {
         Report(project, result.error);
