@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+
 namespace
 {
 std::string Project(const std::string& relative) { return TestDataPath(relative); }
@@ -92,6 +96,33 @@ TEST(CliCheckAll, EveryProjectFixtureLoads)
     const ProcessResult result = RunCli(args);
     EXPECT_EQ(result.err.find("Cannot open"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find(Project("projects/export_example.json")), std::string::npos);
+}
+
+// Files that are not regular files are refused at once, without blocking on a FIFO that
+// nobody writes or reading a device that never ends.
+TEST(CliCheckAll, WhatIsNoRegularFileIsRefusedAtOnce)
+{
+    TempDir dir;
+    const std::string fifo = dir.File("fifo.json");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.File("folder.json");
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : {fifo, folder, std::string("/dev/zero")})
+    {
+        SCOPED_TRACE(path);
+        for (const char* command : {"check", "export"})
+        {
+            std::vector<std::string> args{command, path};
+            if (std::string(command) == "export")
+                args.push_back(dir.File("tree.xml"));
+            const ProcessResult result = RunCli(args);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, path + ": Cannot open the project '" + BaseName(path) +
+                                      "': " + LoadError(path) + "\n");
+        }
+    }
+    EXPECT_FALSE(FileExists(dir.File("tree.xml")));
 }
 
 TEST(CliCheckAll, NoMalformedFileLoads)
