@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "AtomicFile.h"
 #include "ControlPanel.h"
+#include "FileCommands.h"
 #include "HelpText.h"
 #include "Ids.h"
 #include "MessageText.h"
@@ -226,29 +227,18 @@ bool MainFrame::LoadProject()
 {
     ProjectLoadResult result;
     const std::string path = ToFileSystemPath(m_projectPath);
-    try
+    if (path.empty())
     {
-        if (path.empty())
-        {
-            result.unreadable = true;
-            result.error = kUnconvertiblePath;
-        }
-        else
-            result = LoadProjectFile(path, gNodeGraph);
-    }
-    catch (const std::bad_alloc&)
-    {
-        // The whole file and its parse tree are held in memory at once.
-        result = ProjectLoadResult();
         result.unreadable = true;
-        result.error = std::string("the file is too large to load: ") + std::strerror(ENOMEM);
+        result.error = kUnconvertiblePath;
     }
+    else
+        result = OpenProjectFile(path, gNodeGraph);
     if (!result.ok)
     {
         if (!result.unreadable)
             std::cout << "PARSE ERROR\n" << std::flush;
-        ShowFileError(wxString::Format("Cannot open the project '%s':\n%s",
-                                       FileNameOf(m_projectPath), ReasonText(result.error)),
+        ShowFileError(OpenFailedMessage(FileNameOf(m_projectPath), ReasonText(result.error)),
                       "Open failed", this);
         return false;
     }
@@ -322,26 +312,16 @@ void MainFrame::OnExport(wxCommandEvent& WXUNUSED(event))
                    wxGetTranslation("XML files (*.xml)|*.xml"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty())
         return;
-    ExportResult result;
     const std::string narrow = ToFileSystemPath(path);
-    try
-    {
-        result =
-            narrow.empty() ? ExportResult{false, false, kUnconvertiblePath} : ExportTreeXml(narrow);
-    }
-    catch (const std::bad_alloc&)
-    {
-        result = ExportResult{false, false, std::strerror(ENOMEM)};
-    }
+    const ExportResult result = narrow.empty() ? ExportResult{false, false, kUnconvertiblePath}
+                                               : ExportProjectFile(narrow, gNodeGraph);
     if (result.ok)
         return;
     if (result.refused)
         wxMessageBox(WrappableMessage(ReasonText(result.error)), kExportErrorCaption,
                      wxOK | wxCENTRE, nullptr);
     else
-        ShowFileError(
-            wxString::Format("Cannot export the tree to '%s':\n%s", path, ReasonText(result.error)),
-            "Export failed", this);
+        ShowFileError(ExportFailedMessage(path, ReasonText(result.error)), "Export failed", this);
 }
 
 void MainFrame::OnAbout(wxCommandEvent& WXUNUSED(event))

@@ -1,0 +1,25 @@
+// The commands of kestrel-cli. Each reads projects as the editor's File > Open does, exports
+// as its File > Export As does, reports to standard error and returns the exit status.
+#ifndef KESTREL_CLICOMMANDS_H
+#define KESTREL_CLICOMMANDS_H
+
+#include <string>
+#include <vector>
+
+/// Exit statuses.
+enum CliStatus
+{
+    kCliSuccess = 0,
+    kCliFailure = 1, ///< a project was refused or a file could not be read or written
+    kCliUsage = 2
+};
+
+/// Writes the XML export of `project` to `output`, or to standard output when `output` is
+/// "-". A refused or failed export leaves `output` as it was.
+int ExportCommand(const std::string& project, const std::string& output, bool verbose);
+
+/// Tells for each project whether it loads and whether it would export. Only failures are
+/// reported unless `verbose`.
+int CheckCommand(const std::vector<std::string>& projects, bool verbose);
+
+#endif

@@ -1,0 +1,142 @@
+// kestrel-cli: exports and checks projects without a window, for build pipelines. It needs
+// no display: nothing here starts the toolkit's GUI, only its base library in console mode.
+#include "CliCommands.h"
+#include "TextConv.h"
+
+#include <wx/init.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char kProgram[] = "kestrel-cli";
+
+const char kUsage[] =
+    "Usage: kestrel-cli [--verbose] export PROJECT.json OUT.xml\n"
+    "       kestrel-cli [--verbose] check PROJECT.json...\n"
+    "       kestrel-cli --help | --version\n"
+    "\n"
+    "Commands:\n"
+    "  export   write the tree of PROJECT.json as XML to OUT.xml (\"-\": standard output),\n"
+    "           exactly as the editor's File > Export As writes it; a refused or failed\n"
+    "           export leaves OUT.xml as it was\n"
+    "  check    tell for each project whether it loads and whether it would export\n"
+    "\n"
+    "Options:\n"
+    "  -v, --verbose  also report what succeeded\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "  --             end of options\n"
+    "\n"
+    "Messages go to standard error, one line each, after the name of the file concerned.\n"
+    "Exit status: 0 on success, 1 when a project was refused or a file could not be read or\n"
+    "written, 2 for a usage error.\n";
+
+int UsageError(const std::string& problem)
+{
+    std::cerr << kProgram << ": " << problem << "\n"
+              << "Try '" << kProgram << " --help' for more information.\n";
+    return kCliUsage;
+}
+
+struct Arguments
+{
+    bool help = false;
+    bool version = false;
+    bool verbose = false;
+    std::vector<std::string> operands; ///< the command and its files
+};
+
+/// Options may stand anywhere before "--"; a lone "-" is an operand (standard output).
+bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& problem)
+{
+    bool options = true;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        if (!options || argument == "-" || argument.empty() || argument[0] != '-')
+            arguments.operands.push_back(argument);
+        else if (argument == "--")
+            options = false;
+        else if (argument == "-h" || argument == "--help")
+            arguments.help = true;
+        else if (argument == "-V" || argument == "--version")
+            arguments.version = true;
+        else if (argument == "-v" || argument == "--verbose")
+            arguments.verbose = true;
+        else
+        {
+            problem = "unknown option '" + argument + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+int Run(const Arguments& arguments)
+{
+    if (arguments.help)
+    {
+        std::cout << kUsage;
+        return kCliSuccess;
+    }
+    if (arguments.version)
+    {
+        std::cout << kProgram << " " << KESTREL_VERSION << "\n";
+        return kCliSuccess;
+    }
+    const std::vector<std::string>& operands = arguments.operands;
+    if (operands.empty())
+        return UsageError("no command given");
+    const std::string& command = operands[0];
+    const std::vector<std::string> files(operands.begin() + 1, operands.end());
+    if (command == "export")
+    {
+        if (files.size() != 2)
+            return UsageError("export takes a project and an output file");
+        return ExportCommand(files[0], files[1], arguments.verbose);
+    }
+    if (command == "check")
+    {
+        if (files.empty())
+            return UsageError("check takes one or more projects");
+        return CheckCommand(files, arguments.verbose);
+    }
+    return UsageError("unknown command '" + command + "'");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Arguments arguments;
+    std::string problem;
+    if (!ParseArguments(argc, argv, arguments, problem))
+        return UsageError(problem);
+
+    // Labels and paths are converted in the user's locale, as in the editor.
+    UseUserTextLocale();
+    // Without an application object of its own, wxWidgets starts a console one: its base
+    // library is ready and no display is opened.
+    wxInitializer toolkit(argc, argv);
+    if (!toolkit.IsOk())
+    {
+        std::cerr << kProgram << ": the wxWidgets library could not be initialised\n";
+        return kCliFailure;
+    }
+    try
+    {
+        return Run(arguments);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Loading refuses a project too large for memory by itself; this catches the rest
+        // (checking or writing a graph that only just fitted).
+        std::cerr << kProgram << ": " << std::strerror(ENOMEM) << "\n";
+        return kCliFailure;
+    }
+}
