@@ -106,6 +106,10 @@ const GoodFile kGoodFiles[] = {
     // The trees of the golden exports, in an array order that differs from the link order.
     {"export_example.json", 10, "0H[2,1] 4^0i1 1^0[3,4] 2^2 3^2i1"},
     {"export_labels.json", 15, "7^2i1 5H[3,2] 6^1[4,0]i1 8^1 9^2"},
+    // A member the reader does not know, such as "$schema", is passed over.
+    {"schema_member.json", 4, "0H[1] 1^0"},
+    // Label bytes are kept as they are, UTF-8 or not.
+    {"label_not_utf8.json", 4, "0H[1] 1^0"},
 };
 
 struct BadFile
