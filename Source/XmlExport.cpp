@@ -639,6 +639,9 @@ struct Walk
     std::string problem;
     std::size_t ownNodes = 0; ///< nodes of the graph reached, each once
     bool childless = false;   ///< some branch reached has no live child
+    /// What the census would find among the graph's nodes reached: the head (the last in the
+    /// graph's order) and whether another is linked under no parent.
+    Census census;
 };
 
 /// Walks the tree under `head` in the writer's order, checking every element and, when `xml`
@@ -670,7 +673,17 @@ Walk WalkTree(const NodeGraph& graph, const Node& head, XmlText* xml, std::size_
                                       : " is linked in more than one place in the tree.");
             return false;
         }
-        walk.ownNodes += own ? 1 : 0;
+        if (own)
+        {
+            ++walk.ownNodes;
+            if (node.IsHead)
+            {
+                if (walk.census.head == nullptr || walk.census.head->Slot < node.Slot)
+                    walk.census.head = &node;
+            }
+            else if (node.Parent == nullptr)
+                walk.census.parentless = true;
+        }
         const std::size_t level = depth + path.size();
         if (node.IsFunction())
         {
@@ -730,19 +743,48 @@ Walk WalkTree(const NodeGraph& graph, const Node& head, XmlText* xml, std::size_
     return walk;
 }
 
+/// The first live node marked as the head: usually the only one, and near the front.
+const Node* FirstHead(const NodeGraph& graph)
+{
+    for (const auto& node : graph.Nodes)
+        if (!node->IsDeleted && node->IsHead)
+            return node.get();
+    return nullptr;
+}
+
 /// The whole check; when it passes, `xml`, when given, holds the whole document.
 ExportCheck Check(const NodeGraph& graph, XmlText* xml)
 {
     ExportCheck check;
-    const Census census = TakeCensus(graph);
+    const Node* start = FirstHead(graph);
+    if (start == nullptr)
+    {
+        check.error = kExportNotLinkedMessage;
+        return check;
+    }
+    // The walk starts before the census: when it reaches every node of the graph, it has seen
+    // all the census would look at, and the nodes need not be read twice.
+    const auto walkFrom = [&](const Node& head)
+    {
+        if (xml != nullptr)
+        {
+            *xml = XmlText();
+            xml->Append("<Root>\n", 7);
+        }
+        return WalkTree(graph, head, xml, 1);
+    };
+    Walk walk = walkFrom(*start);
+    const bool reachedAll = walk.problem.empty() && walk.ownNodes == graph.Nodes.size();
+    Census census = reachedAll ? walk.census : TakeCensus(graph);
+    if (reachedAll)
+        census.live = graph.Nodes.size();
     if (census.head == nullptr || census.parentless)
     {
         check.error = kExportNotLinkedMessage;
         return check;
     }
-    if (xml != nullptr)
-        xml->Append("<Root>\n", 7);
-    const Walk walk = WalkTree(graph, *census.head, xml, 1);
+    if (census.head != start)
+        walk = walkFrom(*census.head);
     // A branch without a live child is refused before anything the walk finds, and it may lie
     // where the walk did not go, or past where it stopped: then every node has to be looked at.
     const bool sawEveryNode = walk.problem.empty() && walk.ownNodes == census.live;
