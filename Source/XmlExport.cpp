@@ -33,6 +33,8 @@ void Prefetch(const Node* node)
 
 /// How many nodes ahead the passes ask for memory.
 constexpr std::size_t kPrefetchAhead = 8;
+/// How many siblings ahead the walk asks for a branch's child list.
+constexpr std::size_t kListAhead = 2;
 
 bool HasLiveChild(const Node& node)
 {
@@ -733,6 +735,14 @@ Walk WalkTree(const NodeGraph& graph, const Node& head, XmlText* xml, std::size_
         }
         if (top.next + kPrefetchAhead < children.size())
             Prefetch(children[top.next + kPrefetchAhead]);
+        // The child list of a branch a little ahead, whose node was asked for earlier: entering
+        // a branch otherwise waits for it.
+        if (top.next + kListAhead < children.size())
+        {
+            const auto& list = children[top.next + kListAhead]->Children;
+            if (!list.empty())
+                __builtin_prefetch(list.data());
+        }
         const Node* child = children[top.next++];
         if (child->IsDeleted)
             continue;
