@@ -1,10 +1,8 @@
 #include "AtomicFile.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +10,46 @@
 
 namespace
 {
-std::string SystemError() { return std::strerror(errno); }
+constexpr std::size_t kBufferSize = 1 << 16;
+/// As many links as the kernel follows in one path before it gives up with ELOOP.
+constexpr int kMaxLinks = 40;
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+/// Follows `path` through symbolic links to the file they name, which need not exist yet.
+/// Returns 0, or the errno that stopped it (ELOOP for a loop).
+int FollowLinks(std::string& path)
+{
+    for (int hops = 0; hops <= kMaxLinks; ++hops)
+    {
+        struct stat info
+        {
+        };
+        if (::lstat(path.c_str(), &info) != 0)
+            return errno == ENOENT ? 0 : errno; // a new file, or a folder that fails later
+        if (!S_ISLNK(info.st_mode))
+            return 0;
+        std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) +
+                                 1);
+        ssize_t length = 0;
+        while ((length = ::readlink(path.c_str(), target.data(), target.size())) >= 0 &&
+               static_cast<std::size_t>(length) == target.size())
+            target.resize(target.size() * 2);
+        if (length < 0)
+            return errno;
+        std::string next(target.data(), static_cast<std::size_t>(length));
+        if (next.empty())
+            return ENOENT;
+        path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
+    }
+    return ELOOP;
+}
 
 mode_t CurrentUmask()
 {
@@ -22,97 +59,186 @@ mode_t CurrentUmask()
 }
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::string& chosen) : m_path(chosen)
+FdStreamBuf::FdStreamBuf() : m_buffer(kBufferSize)
+{
+    setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+}
+
+bool FdStreamBuf::WriteOut(const char* data, std::size_t count)
+{
+    while (count > 0 && m_error == 0)
+    {
+        const ssize_t written = m_fd >= 0 ? ::write(m_fd, data, count) : -1;
+        if (written < 0)
+        {
+            if (m_fd >= 0 && errno == EINTR)
+                continue;
+            m_error = m_fd >= 0 ? errno : EBADF;
+            break;
+        }
+        data += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return m_error == 0;
+}
+
+int FdStreamBuf::sync()
+{
+    const bool written = WriteOut(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+    return written ? 0 : -1;
+}
+
+FdStreamBuf::int_type FdStreamBuf::overflow(int_type c)
+{
+    if (sync() != 0)
+        return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof()))
+    {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+std::streamsize FdStreamBuf::xsputn(const char* data, std::streamsize count)
+{
+    const auto length = static_cast<std::size_t>(count);
+    if (length <= static_cast<std::size_t>(epptr() - pptr()))
+    {
+        std::memcpy(pptr(), data, length);
+        pbump(static_cast<int>(length));
+        return count;
+    }
+    if (sync() != 0 || !WriteOut(data, length))
+        return 0;
+    return count;
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::string& chosen) : m_path(chosen), m_stream(&m_buffer)
 {
     if (chosen.empty())
     {
-        m_error = "no file name";
+        Fail(ENOENT);
         return;
     }
     // Renaming over a symbolic link would replace the link and leave the file it names
     // untouched; write next to that file and replace it instead.
-    struct stat link
+    if (const int error = FollowLinks(m_path))
     {
-    };
-    if (::lstat(chosen.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-    {
-        if (char* resolved = ::realpath(chosen.c_str(), nullptr))
-        {
-            m_path = resolved;
-            std::free(resolved);
-        }
+        Fail(error);
+        return;
     }
-    const std::string& path = m_path;
     struct stat target
     {
     };
-    if (::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+    const bool exists = ::stat(m_path.c_str(), &target) == 0;
+    if (exists && S_ISDIR(target.st_mode))
     {
-        m_error = "it is a folder";
+        Fail(EISDIR);
         return;
     }
-    std::vector<char> pattern(path.begin(), path.end());
-    const char suffix[] = ".kestrel-XXXXXX";
-    pattern.insert(pattern.end(), suffix, suffix + sizeof suffix);
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
+    if (exists && !S_ISREG(target.st_mode))
     {
-        m_error = SystemError();
+        // Renaming over it would replace a FIFO, socket or device node with a plain file.
+        m_error = "it is a FIFO, socket or device, not a regular file";
         return;
     }
-    // mkstemp makes the file private; give it the target's mode, or a new file's usual one.
-    const mode_t mode =
-        ::stat(path.c_str(), &target) == 0 ? (target.st_mode & 07777) : (0666 & ~CurrentUmask());
-    ::fchmod(fd, mode);
-    ::close(fd);
-    m_tempPath = pattern.data();
-    m_stream.open(m_tempPath, std::ios::binary | std::ios::out | std::ios::trunc);
-    if (!m_stream.is_open())
+    m_folder = FolderOf(m_path);
+    // A short name of fixed length: a target whose name is as long as the file system allows
+    // can still be saved.
+    std::string pattern = m_folder + "/.kestrel-XXXXXX";
+    m_fd = ::mkostemp(&pattern[0], O_CLOEXEC);
+    if (m_fd < 0)
     {
-        m_error = SystemError();
-        ::unlink(m_tempPath.c_str());
-        m_tempPath.clear();
+        Fail(errno);
+        return;
+    }
+    m_tempPath = pattern;
+    m_buffer.SetFd(m_fd);
+    if (exists)
+    {
+        // The replacement keeps the target's owner and group where the saver may set them (a
+        // user may give a file to any group of theirs), then its mode, which chown may clear.
+        if (::fchown(m_fd, target.st_uid, target.st_gid) != 0)
+            (void)::fchown(m_fd, static_cast<uid_t>(-1), target.st_gid);
+        ::fchmod(m_fd, target.st_mode & 07777);
+    }
+    else
+    {
+        // mkostemp makes the file private; give it a new file's usual mode.
+        ::fchmod(m_fd, 0666 & ~CurrentUmask());
     }
 }
 
 AtomicFileWriter::~AtomicFileWriter()
 {
-    if (m_stream.is_open())
-        m_stream.close();
-    if (!m_committed && !m_tempPath.empty())
+    if (!m_committed)
+        Discard();
+}
+
+void AtomicFileWriter::Discard()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_buffer.SetFd(-1);
+    if (!m_tempPath.empty())
         ::unlink(m_tempPath.c_str());
+    m_tempPath.clear();
+}
+
+void AtomicFileWriter::Fail(int error)
+{
+    m_error = std::strerror(error);
+    Discard();
 }
 
 bool AtomicFileWriter::Commit()
 {
-    if (!m_stream.is_open())
+    if (m_fd < 0)
     {
         if (m_error.empty())
-            m_error = "the file is not open";
+            m_error = std::strerror(EBADF);
         return false;
     }
     m_stream.flush();
-    const bool written = m_stream.good();
-    m_stream.close();
-    if (!written || m_stream.fail())
+    if (m_buffer.Error() != 0)
     {
-        m_error = "writing failed (is the disk full?)";
+        Fail(m_buffer.Error());
         return false;
     }
-    const int fd = ::open(m_tempPath.c_str(), O_RDONLY);
-    if (fd < 0 || ::fsync(fd) != 0)
+    if (!m_stream.good())
     {
-        m_error = SystemError();
-        if (fd >= 0)
-            ::close(fd);
+        Fail(EIO);
         return false;
     }
-    ::close(fd);
+    if (::fsync(m_fd) != 0)
+    {
+        Fail(errno);
+        return false;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    m_buffer.SetFd(-1);
+    if (::close(fd) != 0)
+    {
+        Fail(errno);
+        return false;
+    }
     if (::rename(m_tempPath.c_str(), m_path.c_str()) != 0)
     {
-        m_error = SystemError();
+        Fail(errno);
         return false;
     }
     m_committed = true;
+    m_tempPath.clear();
+    // The rename lives in the folder: sync it too, or a crash may bring the old file back.
+    const int folder = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        ::fsync(folder);
+        ::close(folder);
+    }
     return true;
 }

@@ -3,29 +3,65 @@
 #ifndef KESTREL_ATOMICFILE_H
 #define KESTREL_ATOMICFILE_H
 
-#include <fstream>
+#include <ostream>
+#include <streambuf>
 #include <string>
+#include <vector>
+
+/// An output buffer over a file descriptor that remembers why a write failed.
+class FdStreamBuf : public std::streambuf
+{
+public:
+    FdStreamBuf();
+    void SetFd(int fd) { m_fd = fd; }
+    /// errno of the first failed write, or 0.
+    int Error() const { return m_error; }
+
+protected:
+    int_type overflow(int_type c) override;
+    int sync() override;
+    std::streamsize xsputn(const char* data, std::streamsize count) override;
+
+private:
+    bool WriteOut(const char* data, std::size_t count);
+
+    std::vector<char> m_buffer;
+    int m_fd = -1;
+    int m_error = 0;
+};
 
 class AtomicFileWriter
 {
 public:
+    /// `path` may name a symbolic link: the file it leads to is replaced, and created when it
+    /// does not exist yet; the link stays.
     explicit AtomicFileWriter(const std::string& path);
     ~AtomicFileWriter(); ///< removes the temporary file unless Commit succeeded
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     /// False when the temporary file could not be created; `Error()` says why.
-    bool IsOpen() const { return m_stream.is_open(); }
+    bool IsOpen() const { return m_fd >= 0; }
     std::ostream& Stream() { return m_stream; }
 
-    /// Flushes, checks and renames the temporary file over the target.
+    /// Flushes and syncs the temporary file, renames it over the target and syncs the folder.
+    /// On failure the temporary file is already gone when it returns.
     bool Commit();
+    /// The system's reason for the failure (strerror of the call that failed).
     const std::string& Error() const { return m_error; }
+    /// The file that is (or was) replaced: the given path with its links followed.
+    const std::string& Target() const { return m_path; }
 
 private:
+    void Fail(int error);
+    void Discard();
+
     std::string m_path;
+    std::string m_folder;
     std::string m_tempPath;
-    std::ofstream m_stream;
+    int m_fd = -1;
+    FdStreamBuf m_buffer;
+    std::ostream m_stream;
     std::string m_error;
     bool m_committed = false;
 };

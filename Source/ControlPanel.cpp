@@ -8,12 +8,14 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -140,10 +142,25 @@ void ControlPanel::OnNodeTypeChoice(wxCommandEvent& event)
 
 void ControlPanel::OnLabelEnter(wxCommandEvent& WXUNUSED(event)) {}
 
+bool ControlPanel::ApplyLabel(Node& node, const wxString& text)
+{
+    std::string label = ToNarrow(text);
+    if (label.size() > kMaxNodeTextBytes)
+    {
+        wxMessageBox(wxString::Format("The label is not changed: it has %zu bytes, and a label may "
+                                      "have at most %zu bytes.",
+                                      label.size(), kMaxNodeTextBytes),
+                     "Label too long", wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    node.NodeText = std::move(label);
+    return true;
+}
+
 void ControlPanel::OnUpdateLabel(wxCommandEvent& WXUNUSED(event))
 {
     if (Node* node = LiveCurrentNode())
-        node->NodeText = ToNarrow(m_labelField->GetValue());
+        ApplyLabel(*node, m_labelField->GetValue());
     RefreshCanvas();
 }
 

@@ -22,6 +22,10 @@ public:
 
     /// Fills the type choice and the label field from `node`; does not repaint.
     void ShowNode(const Node* node);
+    /// What UpdateLabel does with the label field's text: stores it as `node`'s label, or,
+    /// when it is longer than a label may be, says so in a message box and keeps the label.
+    /// (GTK's single-line field itself holds at most 65534 bytes.)
+    bool ApplyLabel(Node& node, const wxString& text);
 
     virtual void OnNodeTypeChoice(wxCommandEvent& event);
     virtual void OnLabelEnter(wxCommandEvent& event);

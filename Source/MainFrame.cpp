@@ -5,6 +5,7 @@
 #include "ControlPanel.h"
 #include "HelpText.h"
 #include "Ids.h"
+#include "MessageText.h"
 #include "Node.h"
 #include "ProjectReader.h"
 #include "ProjectWriter.h"
@@ -23,8 +24,8 @@
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
-#include <wx/wfstream.h>
 
+#include <cstring>
 #include <iostream>
 #include <new>
 
@@ -46,6 +47,15 @@ wxString ReasonText(const std::string& reason)
         text = wxString::From8BitData(reason.data(), reason.size());
     return text;
 }
+
+/// An error box whose text wraps to fit the screen, however long the paths it quotes.
+void ShowFileError(const wxString& message, const wxString& caption, wxWindow* parent)
+{
+    wxMessageBox(WrappableMessage(message), caption, wxOK | wxICON_ERROR, parent);
+}
+
+const char* const kUnconvertiblePath =
+    "the file name cannot be written in the file system's encoding";
 } // namespace
 
 // clang-format off
@@ -196,16 +206,9 @@ void MainFrame::OnOpen(wxCommandEvent& WXUNUSED(event))
     if (path.empty())
         return;
 
-    bool readable = false;
+    if (!CanOpenProjectFile(ToFileSystemPath(path)))
     {
-        // The stream logs its own error on failure; the user gets only ours.
-        wxLogNull noLog;
-        const wxFileInputStream probe(path);
-        readable = probe.IsOk();
-    }
-    if (!readable)
-    {
-        wxLogError("Cannot open file '%s'.", path);
+        wxLogError("%s", WrappableMessage(wxString::Format("Cannot open file '%s'.", path)));
         return;
     }
 
@@ -222,22 +225,31 @@ void MainFrame::OnOpen(wxCommandEvent& WXUNUSED(event))
 bool MainFrame::LoadProject()
 {
     ProjectLoadResult result;
+    const std::string path = ToFileSystemPath(m_projectPath);
     try
     {
-        result = LoadProjectFile(ToNarrow(m_projectPath), gNodeGraph);
+        if (path.empty())
+        {
+            result.unreadable = true;
+            result.error = kUnconvertiblePath;
+        }
+        else
+            result = LoadProjectFile(path, gNodeGraph);
     }
     catch (const std::bad_alloc&)
     {
         // The whole file and its parse tree are held in memory at once.
-        result.error = "the file is too large to load";
+        result = ProjectLoadResult();
+        result.unreadable = true;
+        result.error = std::string("the file is too large to load: ") + std::strerror(ENOMEM);
     }
     if (!result.ok)
     {
         if (!result.unreadable)
             std::cout << "PARSE ERROR\n" << std::flush;
-        wxMessageBox(wxString::Format("Cannot open the project '%s':\n%s",
-                                      FileNameOf(m_projectPath), ReasonText(result.error)),
-                     "Open failed", wxOK | wxICON_ERROR, this);
+        ShowFileError(wxString::Format("Cannot open the project '%s':\n%s",
+                                       FileNameOf(m_projectPath), ReasonText(result.error)),
+                      "Open failed", this);
         return false;
     }
     if (gSpriteSheetPanel != nullptr)
@@ -247,16 +259,30 @@ bool MainFrame::LoadProject()
 
 bool MainFrame::WriteProject()
 {
-    AtomicFileWriter writer(ToNarrow(m_projectPath));
-    if (writer.IsOpen())
+    std::string error = kUnconvertiblePath;
+    const std::string path = ToFileSystemPath(m_projectPath);
+    if (!path.empty())
     {
-        SaveProjectJson(writer.Stream());
-        if (writer.Commit())
-            return true;
+        // The writer's scope ends before any message: its temporary file is gone by then.
+        AtomicFileWriter writer(path);
+        try
+        {
+            if (writer.IsOpen())
+            {
+                SaveProjectJson(writer.Stream());
+                if (writer.Commit())
+                    return true;
+            }
+            error = writer.Error();
+        }
+        catch (const std::bad_alloc&)
+        {
+            error = std::strerror(ENOMEM);
+        }
     }
-    wxMessageBox(wxString::Format("Cannot save the project to '%s':\n%s", m_projectPath,
-                                  ReasonText(writer.Error())),
-                 "Save failed", wxOK | wxICON_ERROR, this);
+    ShowFileError(
+        wxString::Format("Cannot save the project to '%s':\n%s", m_projectPath, ReasonText(error)),
+        "Save failed", this);
     return false;
 }
 
@@ -296,15 +322,26 @@ void MainFrame::OnExport(wxCommandEvent& WXUNUSED(event))
                    wxGetTranslation("XML files (*.xml)|*.xml"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty())
         return;
-    const ExportResult result = ExportTreeXml(ToNarrow(path));
+    ExportResult result;
+    const std::string narrow = ToFileSystemPath(path);
+    try
+    {
+        result =
+            narrow.empty() ? ExportResult{false, false, kUnconvertiblePath} : ExportTreeXml(narrow);
+    }
+    catch (const std::bad_alloc&)
+    {
+        result = ExportResult{false, false, std::strerror(ENOMEM)};
+    }
     if (result.ok)
         return;
     if (result.refused)
-        wxMessageBox(ReasonText(result.error), kExportErrorCaption, wxOK | wxCENTRE, nullptr);
+        wxMessageBox(WrappableMessage(ReasonText(result.error)), kExportErrorCaption,
+                     wxOK | wxCENTRE, nullptr);
     else
-        wxMessageBox(
+        ShowFileError(
             wxString::Format("Cannot export the tree to '%s':\n%s", path, ReasonText(result.error)),
-            "Export failed", wxOK | wxICON_ERROR, this);
+            "Export failed", this);
 }
 
 void MainFrame::OnAbout(wxCommandEvent& WXUNUSED(event))

@@ -45,16 +45,60 @@ NodeGraph::NodeGraph()
 
 Node* NodeGraph::CreateNode(const std::string& type)
 {
-    Nodes.push_back(std::make_unique<Node>(type));
+    auto owned = std::make_unique<Node>(type);
+    std::uint32_t tag = TagCount;
+    // The largest tag is never handed out: as a ParentTag it reads -1, "no parent", so its
+    // children would come back from a file without it. Past it the counter has wrapped.
+    if (tag == kUnnameableTag)
+    {
+        tag = 0;
+        m_checkTags = true;
+    }
+    if (m_checkTags)
+    {
+        if (!m_tagsIndexed)
+        {
+            for (const auto& node : Nodes)
+                m_tagsInUse.insert(node->Tag);
+            m_tagsIndexed = true;
+        }
+        // The graph holds fewer than 2^32 - 1 nodes, so some tag is always free.
+        while (m_tagsInUse.count(tag) != 0 || tag == kUnnameableTag)
+            ++tag;
+        m_tagsInUse.insert(tag);
+    }
+    Nodes.push_back(std::move(owned));
     Node* node = Nodes.back().get();
-    node->Tag = TagCount++;
+    node->Tag = tag;
     node->Slot = static_cast<std::uint32_t>(Nodes.size() - 1);
+    TagCount = tag + 1;
+    // Wrapped: the tags from 0 up may be held by older nodes.
+    if (TagCount == 0)
+        m_checkTags = true;
     return node;
+}
+
+void NodeGraph::TagsChanged()
+{
+    m_tagsInUse.clear();
+    m_tagsIndexed = false;
+    m_checkTags = false;
+    for (const auto& node : Nodes)
+    {
+        if (node->Tag >= TagCount)
+        {
+            m_checkTags = true;
+            break;
+        }
+    }
 }
 
 void NodeGraph::Clear()
 {
     Nodes.clear();
+    m_tagsInUse.clear();
+    m_tagsIndexed = false;
+    m_checkTags = false;
     if (m_clearListener != nullptr)
         m_clearListener->OnNodeGraphCleared();
 }

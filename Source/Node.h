@@ -7,18 +7,28 @@
 #include <wx/font.h>
 #include <wx/gdicmn.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class wxDC;
-class RenderState;
+struct NodeTextExtents;
 
 /// The one type string that makes a function (leaf) node; every other type is a branch node.
 inline constexpr const char* kFunctionNodeType = "Action";
+
+/// The longest NodeText and NodeType, in bytes, that a project file or the properties panel
+/// may bring: a repaint with a node of such texts in view stays under 50 ms, the first one
+/// (which measures them) included.
+inline constexpr std::size_t kMaxNodeTextBytes = 65536;
+inline constexpr std::size_t kMaxNodeTypeBytes = 4096;
+/// The one tag no link can name: written as a ParentTag it is -1, no parent at all.
+inline constexpr std::uint32_t kUnnameableTag = 0xFFFFFFFFu;
 
 struct Node
 {
@@ -69,12 +79,22 @@ struct Node
     /// Draws this node alone, measuring its texts afresh.
     void Draw(wxDC& dc, const wxPoint& pan, const wxFont& font);
     void DrawLinks(wxDC& dc, const wxPoint& pan) const;
-    /// Draw within a repaint that `render` has begun (RenderState::BeginPaint): texts
-    /// measured through its caches, the link order it worked out, and the drawing itself
-    /// skipped when it cannot reach its visible area. HalfExtent is always updated.
-    void DrawSized(wxDC& dc, const wxPoint& pan, RenderState& render);
-    /// DrawLinks, skipping links that cannot reach `visible` (nullptr draws all).
-    void DrawLinksIn(wxDC& dc, const wxPoint& pan, const wxRect* visible) const;
+    // The parts of a drawing, for a repaint that measures texts once and leaves out what
+    // cannot be seen.
+    /// Sets HalfExtent to the size of a drawing with texts of these extents.
+    void SizeTo(const NodeTextExtents& texts);
+    /// Draws the node at its HalfExtent, with the title for `linkOrder`. Texts too long to
+    /// draw whole at every repaint are drawn only where they can reach `visible` (nullptr:
+    /// everywhere).
+    void DrawAsSized(wxDC& dc, const wxPoint& pan, const wxFont& font, unsigned linkOrder,
+                     const NodeTextExtents& texts, const wxRect* visible = nullptr) const;
+    /// Whether a drawing at the HalfExtent could put a pixel into `area`.
+    bool MayReach(const wxPoint& pan, const NodeTextExtents& texts, const wxRect& area) const;
+    /// One link to a child, in this node's link colour.
+    void DrawLink(wxDC& dc, const wxPoint& start, const wxPoint& end) const;
+    /// The boxes of the drawn title and label (their extents, placed on the body).
+    wxRect TitleRect(const wxPoint& pan, const NodeTextExtents& texts) const;
+    wxRect LabelRect(const wxPoint& pan, const NodeTextExtents& texts) const;
 
     // Geometry on screen, from Position, HalfExtent and the pan offset.
     /// Horizontal offset of both connector squares from the body's left edge.
@@ -115,9 +135,15 @@ public:
     std::uint32_t TagCount = 0;               ///< the tag the next created node receives
     wxFont NodeFont;
 
+    /// Gives the new node TagCount and moves TagCount on by one, except that it never gives
+    /// kUnnameableTag (it goes on from 0), and once tags at or above TagCount may be held
+    /// (after TagCount wrapped, or see TagsChanged) it skips every tag a node of the graph holds.
     Node* CreateNode(const std::string& type);
     /// Frees every node and resets the canvas's interaction state; TagCount stays.
     void Clear();
+    /// To be called after TagCount or node tags were set other than by CreateNode (as the
+    /// project reader does): finds out whether CreateNode must look out for tags in use.
+    void TagsChanged();
     void DeleteSelected();
     /// First node in Nodes order with this tag, deleted or not; nullptr when none.
     Node* FindByTag(std::uint32_t tag) const;
@@ -155,6 +181,11 @@ public:
 
 private:
     NodeGraphClearListener* m_clearListener = nullptr;
+    /// Some node may hold a tag at or above TagCount, so CreateNode consults m_tagsInUse.
+    bool m_checkTags = false;
+    /// Every tag held in the graph while m_checkTags; filled on first use.
+    std::unordered_set<std::uint32_t> m_tagsInUse;
+    bool m_tagsIndexed = false;
 };
 
 /// The process-wide graph, constructed during static initialisation.

@@ -3,6 +3,7 @@
 #include "Node.h"
 
 #include "LinkShape.h"
+#include "LongText.h"
 #include "RenderState.h"
 #include "TextConv.h"
 #include "TextExtentCache.h"
@@ -58,40 +59,57 @@ wxPoint Node::BottomConnectorCentre(const wxPoint& pan) const
     return wxPoint(r.x + kConnector / 2, r.y + kConnector / 2);
 }
 
-namespace
-{
-// Sizes `node` from its texts' extents and, unless it cannot reach `visible`, draws it.
-void DrawMeasured(Node& node, wxDC& dc, const wxPoint& pan, const wxFont& font, unsigned linkOrder,
-                  const NodeTextExtents& texts, const wxRect* visible)
+void Node::SizeTo(const NodeTextExtents& texts)
 {
     const wxSize title = texts.title;
     const wxSize label = texts.label;
     const int w = std::max(static_cast<int>(std::max(100.0, title.x * 1.5)), label.x + 20);
     const int h = title.y + 40 + 2 * label.y;
-    node.HalfExtent = wxPoint(w, h);
+    HalfExtent = wxPoint(w, h);
+}
 
-    const int x = node.Position.x + pan.x;
-    const int y = node.Position.y + pan.y;
-    if (visible != nullptr)
-    {
-        // Text may overhang its extent a little; the margin covers that and the pen.
-        const int margin = 8 + title.y + label.y;
-        if (!BoxMeets(x - margin, y - kConnector - margin, x + w + margin,
-                      y + h + kConnector + margin, *visible))
-            return;
-    }
+wxRect Node::TitleRect(const wxPoint& pan, const NodeTextExtents& texts) const
+{
+    const wxSize title = texts.title;
+    return wxRect(Position.x + pan.x + static_cast<int>((HalfExtent.x - title.x) * 0.5),
+                  Position.y + pan.y + 10, title.x, title.y);
+}
 
-    const wxPen outline(node.IsSelected ? kSelected : kOutline, 1, wxPENSTYLE_SOLID);
+wxRect Node::LabelRect(const wxPoint& pan, const NodeTextExtents& texts) const
+{
+    return wxRect(Position.x + pan.x + 10, Position.y + pan.y + texts.title.y + 30, texts.label.x,
+                  texts.label.y);
+}
+
+bool Node::MayReach(const wxPoint& pan, const NodeTextExtents& texts, const wxRect& area) const
+{
+    // Text may overhang its extent a little; the margin covers that and the pen.
+    const int margin = 8 + texts.title.y + texts.label.y;
+    const int x = Position.x + pan.x;
+    const int y = Position.y + pan.y;
+    return BoxMeets(x - margin, y - kConnector - margin, x + HalfExtent.x + margin,
+                    y + HalfExtent.y + kConnector + margin, area);
+}
+
+void Node::DrawAsSized(wxDC& dc, const wxPoint& pan, const wxFont& font, unsigned linkOrder,
+                       const NodeTextExtents& texts, const wxRect* visible) const
+{
+    const int x = Position.x + pan.x;
+    const int y = Position.y + pan.y;
+    const int w = HalfExtent.x;
+    const int h = HalfExtent.y;
+
+    const wxPen outline(IsSelected ? kSelected : kOutline, 1, wxPENSTYLE_SOLID);
     dc.SetPen(outline);
-    wxColour fill = node.IsHead ? kHeadFill : kFill;
-    if (node.IsUnlinked())
+    wxColour fill = IsHead ? kHeadFill : kFill;
+    if (IsUnlinked())
         fill = kUnlinkedFill;
     dc.SetBrush(wxBrush(fill, wxBRUSHSTYLE_SOLID));
     dc.SetFont(font);
 
-    const int c = node.ConnectorOffset();
+    const int c = ConnectorOffset();
     dc.DrawRectangle(x + c, y - kConnector, kConnector, kConnector);
-    if (node.IsFunction())
+    if (IsFunction())
     {
         dc.DrawEllipse(x, y, w, h);
     }
@@ -103,12 +121,13 @@ void DrawMeasured(Node& node, wxDC& dc, const wxPoint& pan, const wxFont& font, 
 
     dc.SetTextBackground(dc.GetBrush().GetColour());
     dc.SetTextForeground(kText);
-    dc.DrawText(TextExtentCache::TitleText(node.NodeType, linkOrder),
-                x + static_cast<int>((w - title.x) * 0.5), y + 10);
-    dc.DrawLine(x + 10, y + title.y + 20, x + w - 10, y + title.y + 20);
-    dc.DrawText(ToWide(node.NodeText), x + 10, y + title.y + 30);
+    // Long texts are drawn only where they can reach `visible`.
+    DrawNodeText(dc, TextExtentCache::TitleText(NodeType, linkOrder),
+                 TitleRect(pan, texts).GetPosition(), visible);
+    const int separator = y + texts.title.y + 20;
+    dc.DrawLine(x + 10, separator, x + w - 10, separator);
+    DrawNodeText(dc, ToWide(NodeText), LabelRect(pan, texts).GetPosition(), visible);
 }
-} // namespace
 
 void Node::Draw(wxDC& dc, const wxPoint& pan, const wxFont& font)
 {
@@ -119,30 +138,20 @@ void Node::Draw(wxDC& dc, const wxPoint& pan, const wxFont& font)
     const unsigned linkOrder = LinkOrder();
     const NodeTextExtents texts{extents.Title(dc, NodeType, linkOrder),
                                 extents.Label(dc, NodeText)};
-    DrawMeasured(*this, dc, pan, font, linkOrder, texts, nullptr);
+    SizeTo(texts);
+    DrawAsSized(dc, pan, font, linkOrder, texts);
 }
 
-void Node::DrawSized(wxDC& dc, const wxPoint& pan, RenderState& render)
+void Node::DrawLinks(wxDC& dc, const wxPoint& pan) const
 {
-    const unsigned linkOrder = render.LinkOrderOf(*this);
-    const NodeTextExtents texts = render.MeasureTexts(dc, *this, linkOrder);
-    DrawMeasured(*this, dc, pan, render.Font(), linkOrder, texts, render.Visible());
-}
-
-void Node::DrawLinks(wxDC& dc, const wxPoint& pan) const { DrawLinksIn(dc, pan, nullptr); }
-
-void Node::DrawLinksIn(wxDC& dc, const wxPoint& pan, const wxRect* visible) const
-{
-    if (Children.empty())
-        return;
     const wxPoint start = BottomConnectorCentre(pan);
     for (const Node* child : Children)
-    {
-        const wxPoint end = child->TopConnectorCentre(pan);
-        if (visible != nullptr && !LinkReaches(start, end, *visible))
-            continue;
-        dc.SetBrush(wxBrush(kLink, wxBRUSHSTYLE_SOLID));
-        dc.SetPen(wxPen(IsSelected ? kSelected : kLink, 2, wxPENSTYLE_SOLID));
-        DrawLinkShape(dc, start, end);
-    }
+        DrawLink(dc, start, child->TopConnectorCentre(pan));
+}
+
+void Node::DrawLink(wxDC& dc, const wxPoint& start, const wxPoint& end) const
+{
+    dc.SetBrush(wxBrush(kLink, wxBRUSHSTYLE_SOLID));
+    dc.SetPen(wxPen(IsSelected ? kSelected : kLink, 2, wxPENSTYLE_SOLID));
+    DrawLinkShape(dc, start, end);
 }

@@ -8,11 +8,13 @@
 
 #include "Node.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -171,12 +173,16 @@ std::string ReadNode(const MemberValue* const (&members)[kNodeMemberCount], Node
         return "has a \"NodeType\" that is not a string";
     record.type = type.string;
     record.typeLength = type.length;
+    if (record.typeLength > kMaxNodeTypeBytes)
+        return "has a \"NodeType\" longer than " + std::to_string(kMaxNodeTypeBytes) + " bytes";
 
     const MemberValue& text = *members[kNodeText];
     if (!text.isString)
         return "has a \"NodeText\" that is not a string";
     record.text = text.string;
     record.textLength = text.length;
+    if (record.textLength > kMaxNodeTextBytes)
+        return "has a \"NodeText\" longer than " + std::to_string(kMaxNodeTextBytes) + " bytes";
 
     if (!members[kPosition]->isPoint)
         return "has a \"Position\" that is not an array of two integers from -2147483648 to "
@@ -526,6 +532,32 @@ private:
     wxPoint m_point;
 };
 
+/// The counter as creating the nodes one by one would leave it, when that passes every loaded
+/// tag; else one past the largest tag; else the lowest tag no loaded node holds. So no file is
+/// refused for its tags, and the next new node never takes a loaded node's tag.
+std::uint32_t TagCountAfterLoad(const Project& project, std::uint64_t nextTag)
+{
+    const std::uint64_t counted = std::uint64_t{project.fileTagCount} + project.nodes.size();
+    if (counted <= kMaxTag && counted >= nextTag)
+        return static_cast<std::uint32_t>(counted);
+    if (nextTag <= kMaxTag)
+        return static_cast<std::uint32_t>(nextTag);
+    ScratchVector<std::uint32_t> tags;
+    tags.reserve(project.nodes.size());
+    for (const NodeRecord& record : project.nodes)
+        tags.push_back(record.tag);
+    std::sort(tags.begin(), tags.end());
+    // A gap comes before the largest tag: a file cannot hold a node for every tag.
+    std::uint32_t lowest = 0;
+    for (const std::uint32_t tag : tags)
+    {
+        if (tag > lowest)
+            break;
+        lowest = tag + 1;
+    }
+    return lowest;
+}
+
 /// After a sound parse: the project's own faults, and its TagCount after the load.
 std::string CheckProject(const ProjectHandler& handler, Project& project)
 {
@@ -533,17 +565,10 @@ std::string CheckProject(const ProjectHandler& handler, Project& project)
     if (!fault.empty())
         return fault;
     project.fileTagCount = handler.FileTagCount();
-    std::uint64_t nextTag = 0;
+    std::uint64_t nextTag = 0; // one past the largest tag
     for (const NodeRecord& record : project.nodes)
         nextTag = std::max<std::uint64_t>(nextTag, std::uint64_t{record.tag} + 1);
-
-    // Every loaded tag must stay out of reach of the tags handed out later.
-    const std::uint64_t tagCount =
-        std::max(std::uint64_t{project.fileTagCount} + project.nodes.size(), nextTag);
-    if (tagCount > kMaxTag)
-        return "its tags leave no room for new nodes (the next free tag would be " +
-               std::to_string(tagCount) + ", beyond the largest tag 4294967295)";
-    project.tagCount = static_cast<std::uint32_t>(tagCount);
+    project.tagCount = TagCountAfterLoad(project, nextTag);
     return {};
 }
 
@@ -691,6 +716,7 @@ void BuildGraph(const Project& project, NodeGraph& graph)
     graph.Clear();
     graph.Nodes = std::move(built.Nodes);
     graph.TagCount = project.tagCount;
+    graph.TagsChanged();
 }
 
 ProjectLoadResult Refuse(std::string reason)
@@ -699,24 +725,193 @@ ProjectLoadResult Refuse(std::string reason)
     result.error = std::move(reason);
     return result;
 }
+
+/// Files up to this size are read whole before they are parsed (in some milliseconds).
+constexpr std::uint64_t kReadWholeBytes = std::uint64_t{64} << 20;
+
+/// A project text for in-situ parsing, read from its file only as far as the parser gets, so
+/// that a defect near the start of a large file is found without reading the rest. The parser
+/// takes a zero byte for the end of the text, and a zero byte is never valid JSON anywhere in
+/// a file: the text ends at the first one, and ZeroAt() tells where it stood.
+class ProjectText
+{
+public:
+    static constexpr std::size_t kNoZero = static_cast<std::size_t>(-1);
+
+    /// `size` bytes at `buffer`, which has room for a zero byte after them; when `fd` is not
+    /// -1 they are read from it as the parser needs them, otherwise they are all there.
+    ProjectText(char* buffer, std::size_t size, int fd)
+        : m_begin(buffer), m_loaded(buffer), m_end(buffer + size), m_fd(fd)
+    {
+        if (fd < 0)
+        {
+            m_loaded = m_end;
+            FindZero(buffer, size);
+        }
+        *m_loaded = '\0';
+    }
+
+    char* Begin() const { return m_begin; }
+    std::size_t ZeroAt() const { return m_zeroAt; }
+    /// errno of a failed read, or 0.
+    int ReadError() const { return m_readError; }
+
+    /// Reads the rest of the file now.
+    void ReadAll()
+    {
+        while (m_fd >= 0 && m_loaded < m_end && m_readError == 0)
+            Load();
+    }
+    /// Everything there is to parse has been read.
+    bool Complete() const { return m_loaded == m_end; }
+
+    /// The byte at `at`, which holds a zero byte: reads on when that is only the end of what
+    /// has been read so far.
+    char AtZero(const char* at)
+    {
+        if (at == m_loaded)
+            Load();
+        return *at;
+    }
+
+private:
+    static constexpr std::size_t kChunk = std::size_t{1} << 20;
+
+    void FindZero(char* from, std::size_t length)
+    {
+        if (const void* zero = std::memchr(from, '\0', length))
+        {
+            m_loaded = m_end = static_cast<char*>(const_cast<void*>(zero));
+            m_zeroAt = static_cast<std::size_t>(m_end - m_begin);
+        }
+    }
+
+    void Load()
+    {
+        while (m_fd >= 0 && m_loaded < m_end)
+        {
+            const ssize_t got = ::read(
+                m_fd, m_loaded, std::min(kChunk, static_cast<std::size_t>(m_end - m_loaded)));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+            {
+                // The file shrank since its size was taken, or cannot be read on.
+                m_readError = got < 0 ? errno : 0;
+                m_end = m_loaded;
+                break;
+            }
+            char* chunk = m_loaded;
+            m_loaded += got;
+            FindZero(chunk, static_cast<std::size_t>(got));
+            break;
+        }
+        *m_loaded = '\0';
+    }
+
+    char* m_begin;
+    char* m_loaded; ///< bytes before it are read; it points at a zero byte
+    char* m_end;
+    int m_fd;
+    std::size_t m_zeroAt = kNoZero;
+    int m_readError = 0;
+};
+
+/// The parser's stream over a ProjectText.
+class ProjectTextStream
+{
+public:
+    using Ch = char;
+
+    explicit ProjectTextStream(ProjectText& text) : m_text(&text), m_src(text.Begin()) {}
+
+    // A zero byte is either the end of what has been read so far or the end of the text, so
+    // the common case costs only the test the parser makes of each byte anyway.
+    RAPIDJSON_FORCEINLINE Ch Peek() const
+    {
+        const Ch c = *m_src;
+        return RAPIDJSON_LIKELY(c != '\0') ? c : m_text->AtZero(m_src);
+    }
+    RAPIDJSON_FORCEINLINE Ch Take()
+    {
+        const Ch c = Peek();
+        if (RAPIDJSON_LIKELY(c != '\0'))
+            ++m_src;
+        return c;
+    }
+    /// What rapidjson::SkipWhitespace does, on the bare pointer.
+    void SkipWhitespace()
+    {
+        for (;;)
+        {
+            char c = *m_src;
+            while (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+                c = *++m_src;
+            if (c != '\0' || m_text->AtZero(m_src) == '\0')
+                return;
+        }
+    }
+    std::size_t Tell() const { return static_cast<std::size_t>(m_src - m_text->Begin()); }
+    Ch* PutBegin() { return m_dst = m_src; }
+    void Put(Ch c) { *m_dst++ = c; }
+    void Flush() {}
+    std::size_t PutEnd(Ch* begin) { return static_cast<std::size_t>(m_dst - begin); }
+
+private:
+    ProjectText* m_text;
+    char* m_src;
+    char* m_dst = nullptr;
+};
 } // namespace
 
-ProjectLoadResult LoadProjectText(std::string& text, NodeGraph& graph)
+template <> inline void rapidjson::SkipWhitespace(ProjectTextStream& stream)
 {
-    // The parser takes a zero byte for the end of the text, so text hidden behind one would
-    // otherwise go unchecked. A zero byte is never valid JSON anywhere in a file.
-    const void* zero = std::memchr(text.data(), '\0', text.size());
-    if (zero != nullptr)
-        return Refuse("not valid JSON: the file holds a zero byte (at offset " +
-                      std::to_string(static_cast<const char*>(zero) - text.data()) + ")");
+    stream.SkipWhitespace();
+}
 
-    // The records point into `text`, where the parser decoded the strings.
+namespace
+{
+/// A file refused before its text was looked at.
+ProjectLoadResult NotRead(std::string error)
+{
+    ProjectLoadResult result;
+    result.unreadable = true;
+    result.error = std::move(error);
+    return result;
+}
+
+ProjectLoadResult Unreadable(const std::string& reason)
+{
+    return NotRead("the file cannot be read: " + reason);
+}
+
+/// Parses `text` and, when it is a sound project, replaces the contents of `graph` with it.
+ProjectLoadResult ParseAndLoad(ProjectText& text, std::size_t size, NodeGraph& graph)
+{
+    // The records point into the text, where the parser decoded the strings.
     Project project;
     {
-        ProjectHandler handler(project, text.size());
+        ProjectHandler handler(project, size);
         rapidjson::Reader reader;
-        rapidjson::InsituStringStream stream(&text[0]);
-        reader.Parse<kParseFlags>(stream, handler);
+        if (text.Complete())
+        {
+            rapidjson::InsituStringStream stream(text.Begin());
+            reader.Parse<kParseFlags>(stream, handler);
+        }
+        else
+        {
+            ProjectTextStream stream(text);
+            reader.Parse<kParseFlags>(stream, handler);
+        }
+        if (text.ReadError() != 0)
+            return Unreadable(std::strerror(text.ReadError()));
+        // The text ended at a zero byte: a parse that succeeded or failed there would otherwise
+        // hide the bytes behind it.
+        const std::size_t zero = text.ZeroAt();
+        if (zero != ProjectText::kNoZero &&
+            (!reader.HasParseError() || reader.GetErrorOffset() >= zero))
+            return Refuse("not valid JSON: the file holds a zero byte (at offset " +
+                          std::to_string(zero) + ")");
         if (reader.HasParseError())
         {
             std::string reason = rapidjson::GetParseError_En(reader.GetParseErrorCode());
@@ -743,31 +938,106 @@ ProjectLoadResult LoadProjectText(std::string& text, NodeGraph& graph)
     return result;
 }
 
+/// What a file that is not a regular file is, for the user.
+const char* KindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "it is a named pipe (FIFO), not a regular file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a regular file";
+    if (S_ISDIR(mode))
+        return std::strerror(EISDIR);
+    return "it is not a regular file";
+}
+
+class ScratchBuffer
+{
+public:
+    explicit ScratchBuffer(std::size_t size)
+        : m_data(ScratchAllocator<char>().allocate(size)), m_size(size)
+    {
+    }
+    ~ScratchBuffer() { ScratchAllocator<char>().deallocate(m_data, m_size); }
+    ScratchBuffer(const ScratchBuffer&) = delete;
+    ScratchBuffer& operator=(const ScratchBuffer&) = delete;
+    char* Get() const { return m_data; }
+
+private:
+    char* m_data;
+    std::size_t m_size;
+};
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+} // namespace
+
+ProjectLoadResult LoadProjectText(std::string& text, NodeGraph& graph)
+{
+    ProjectText project(&text[0], text.size(), -1);
+    return ParseAndLoad(project, text.size(), graph);
+}
+
 ProjectLoadResult LoadProjectFile(const std::string& path, NodeGraph& graph)
 {
-    ProjectLoadResult result;
-    result.unreadable = true;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    // Only a regular file is read. Anything else could block the open (a FIFO without a
+    // writer) or never end (a device): it is refused from its status, before it is opened,
+    // and once more after the non-blocking open in case it was swapped in between.
+    struct stat info
     {
-        result.error = std::string("the file cannot be opened: ") + std::strerror(errno);
-        return result;
-    }
-    std::string text;
-    struct stat info;
-    if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        text.reserve(static_cast<std::size_t>(info.st_size));
-    char chunk[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, got);
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    std::fclose(file);
-    if (failed)
+    };
+    if (::stat(path.c_str(), &info) != 0)
+        return NotRead(std::string("the file cannot be opened: ") + std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return Unreadable(KindOf(info.st_mode));
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.Get() < 0)
+        return NotRead(std::string("the file cannot be opened: ") + std::strerror(errno));
+    if (::fstat(file.Get(), &info) != 0)
+        return Unreadable(std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return Unreadable(KindOf(info.st_mode));
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > kMaxProjectFileBytes)
+        return NotRead("the file is too large to load (" + std::to_string(size) +
+                       " bytes; a project file may have at most " +
+                       std::to_string(kMaxProjectFileBytes) + " bytes)");
+    // Not zeroed, so the pages are touched only as the parser reaches them; and taken like the
+    // parse's other scratch memory, so that it goes back to the system as soon as it is freed.
+    const ScratchBuffer buffer(static_cast<std::size_t>(size) + 1);
+    ProjectText text(buffer.Get(), static_cast<std::size_t>(size), file.Get());
+    // Reading as the parser goes costs a test per byte; a file that reads quickly anyway is
+    // read whole first and parsed at full speed.
+    if (size <= kReadWholeBytes)
+        text.ReadAll();
+    return ParseAndLoad(text, static_cast<std::size_t>(size), graph);
+}
+
+bool CanOpenProjectFile(const std::string& path)
+{
+    struct stat info
     {
-        result.error = std::string("the file cannot be read: ") + std::strerror(readErrno);
-        return result;
-    }
-    return LoadProjectText(text, graph);
+    };
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    // Not opened at all: LoadProjectFile refuses it and says what it is.
+    if (!S_ISREG(info.st_mode))
+        return true;
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return file.Get() >= 0;
 }

@@ -26,12 +26,57 @@ bool DcArea(wxDC& dc, wxRect& area)
 
 void RenderState::BeginPaint(wxDC& dc, const NodeGraph& graph, bool cull)
 {
-    graph.LinkOrders(m_linkOrders);
+    ListLinks(graph);
     if (m_measured.size() < graph.Nodes.size())
         m_measured.resize(graph.Nodes.size());
     m_culling = cull && DcArea(dc, m_visible);
     m_font = graph.NodeFont;
     m_extents.Prepare(dc, m_font);
+}
+
+void RenderState::ListLinks(const NodeGraph& graph)
+{
+    // One walk over the child lists gives both the link orders and the links to draw, so that
+    // a repaint visits each child node once.
+    m_links.clear();
+    m_foreignChildren.clear();
+    m_linkOrders.assign(graph.Nodes.size(), 0);
+    const auto indexOf = [&graph](const Node* child)
+    {
+        return child->Slot < graph.Nodes.size() && graph.Nodes[child->Slot].get() == child
+                   ? child->Slot
+                   : kNotInGraph;
+    };
+    for (size_t p = 0; p < graph.Nodes.size(); ++p)
+    {
+        const Node* parent = graph.Nodes[p].get();
+        const auto& children = parent->Children;
+        // As NodeGraph::LinkOrders: only listings under the child's own Parent count, and
+        // backwards, so that a child listed twice keeps its first position.
+        for (size_t i = children.size(); i-- > 0;)
+        {
+            const std::uint32_t child = indexOf(children[i]);
+            if (child != kNotInGraph && children[i]->Parent == parent)
+                m_linkOrders[child] = static_cast<std::uint32_t>(i);
+        }
+        if (parent->IsDeleted)
+            continue;
+        for (const Node* child : children)
+        {
+            std::uint32_t index = indexOf(child);
+            if (index == kNotInGraph)
+            {
+                index = kForeign | static_cast<std::uint32_t>(m_foreignChildren.size());
+                m_foreignChildren.push_back(child);
+            }
+            m_links.push_back({static_cast<std::uint32_t>(p), index});
+        }
+    }
+}
+
+const Node* RenderState::ForeignChild(std::uint32_t childIndex) const
+{
+    return m_foreignChildren[childIndex & ~kForeign];
 }
 
 unsigned RenderState::LinkOrderOf(const Node& node) const

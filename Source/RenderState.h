@@ -35,8 +35,21 @@ public:
     /// The area worth drawing in client coordinates; nullptr: draw everything.
     const wxRect* Visible() const { return m_culling ? &m_visible : nullptr; }
     const wxFont& Font() const { return m_font; }
-    /// The link order of a node of the graph being painted, as NodeGraph::LinkOrders found it.
+    /// The link order of a node of the graph being painted, as NodeGraph::LinkOrders finds it.
     unsigned LinkOrderOf(const Node& node) const;
+
+    /// One listing of a child in a live parent's Children, by positions in Nodes.
+    struct Listing
+    {
+        std::uint32_t parent;
+        std::uint32_t child; ///< with kForeign set: a node that is not the graph's own
+    };
+    static constexpr std::uint32_t kForeign = 0x80000000u;
+    /// The node of a Listing::child marked kForeign.
+    const Node* ForeignChild(std::uint32_t child) const;
+    /// Every link of the graph being painted, in drawing order: live parents in Nodes order,
+    /// each with its children in link order.
+    const std::vector<Listing>& Links() const { return m_links; }
     /// The extents of the node's title (with `linkOrder`) and label. Taken from what this
     /// node measured in an earlier repaint while its type, label and link order are the same
     /// and the extent cache has kept its entries (same font, locale and DC scale).
@@ -57,11 +70,16 @@ private:
         std::uint32_t linkOrder = 0;
     };
 
+    void ListLinks(const NodeGraph& graph);
+    static constexpr std::uint32_t kNotInGraph = 0xffffffffu;
+
     TextExtentCache m_extents;
     std::vector<MeasuredNode> m_measured; ///< by Node::Slot
 
     // This repaint's.
     std::vector<std::uint32_t> m_linkOrders; ///< by Node::Slot
+    std::vector<Listing> m_links;
+    std::vector<const Node*> m_foreignChildren;
     wxFont m_font;
     wxRect m_visible;
     bool m_culling = false;

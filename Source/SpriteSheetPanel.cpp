@@ -7,6 +7,10 @@
 #include "ControlPanel.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/log.h>
+
+#include <exception>
+#include <new>
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(SpriteSheetPanel, wxPanel)
@@ -202,5 +206,23 @@ void SpriteSheetPanel::OnEraseBackground(wxEraseEvent&) {}
 void SpriteSheetPanel::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    Render(dc);
+    // An exception must not leave the paint handler: the toolkit would end the program and
+    // the user's work with it. The graph is untouched by a failed repaint.
+    try
+    {
+        Render(dc);
+        m_paintFailed = false;
+    }
+    catch (const std::exception& error)
+    {
+        if (!m_paintFailed)
+        {
+            m_paintFailed = true;
+            // Logged errors are shown once the paint is over, not from inside it.
+            wxLogError("The canvas cannot be drawn (%s). Your work is kept: save it.",
+                       dynamic_cast<const std::bad_alloc*>(&error) != nullptr
+                           ? wxString("out of memory")
+                           : wxString::FromUTF8(error.what()));
+        }
+    }
 }

@@ -4,8 +4,10 @@
 #ifndef KESTREL_SPRITESHEETPANEL_H
 #define KESTREL_SPRITESHEETPANEL_H
 
+#include "CoveredNodes.h"
 #include "Node.h"
 #include "RenderState.h"
+#include "RepeatedLinks.h"
 
 #include <wx/brush.h>
 #include <wx/panel.h>
@@ -39,6 +41,14 @@ public:
     /// The caches and per-repaint state of the drawing.
     RenderState& GetRenderState() { return m_render; }
 
+    /// How many nodes and links the last repaint drew.
+    struct PaintCounts
+    {
+        size_t nodes = 0;
+        size_t links = 0;
+    };
+    const PaintCounts& LastPaint() const { return m_lastPaint; }
+
     // Interaction state. Plain members: the side panels read m_currentNode and m_panOffset,
     // and tests inspect the rest.
     wxPoint m_pressPos{0, 0};   ///< client position of the last left or middle press
@@ -71,12 +81,36 @@ private:
     void OnEraseBackground(wxEraseEvent& event);
 
     void DrawGrid(wxDC& dc);
+    void DrawNodes(wxDC& dc);
+    void DrawLinks(wxDC& dc);
+    /// Puts a node that may reach the view on the list to draw.
+    void Show(Node& node, unsigned linkOrder, const NodeTextExtents& texts);
     void DrawBand(wxDC& dc);
 
     RenderState m_render;
+    // Scratch of one repaint, kept so that large graphs do not allocate on every paint.
+    struct ShownNode
+    {
+        Node* node;
+        unsigned linkOrder;
+        NodeTextExtents texts;
+    };
+    std::vector<ShownNode> m_shownNodes;     ///< the nodes that may reach the view, in order
+    std::vector<NodeFootprint> m_footprints; ///< their shapes on screen, while culling
+    struct Connectors
+    {
+        wxPoint top, bottom;
+    };
+    std::vector<Connectors> m_connectors;   ///< the centres of every node's connectors, by position
+    std::vector<LinkEnds> m_shownLinks;     ///< the links that may reach the view, in order
+    std::vector<const Node*> m_linkParents; ///< the parent of each of them
+    PaintCounts m_lastPaint;
     // Made on first use and kept.
     wxPen m_bandPen;
     wxBrush m_bandBrush;
+    /// A repaint failed (out of memory) and the user has been told; reset by the next one that
+    /// succeeds, so that one shortage gives one message, not one per repaint.
+    bool m_paintFailed = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,10 +1,14 @@
 // Painting the canvas: background, grid, nodes, links, and the band or link being dragged.
 // Each repaint draws everything from the model. To keep large graphs cheap, the canvas's
-// RenderState remembers text extents and works out link orders in one pass over the graph,
-// and nodes and links that cannot reach the DC's area are sized but not drawn.
+// RenderState remembers text extents and works out link orders in one pass over the graph;
+// every live node is sized, but a repaint draws only what can be seen: nodes and links that
+// cannot reach the DC's area, nodes hidden under later ones, and all but the last of links
+// with the same ends are left out. With culling off, everything is drawn one by one.
 #include "SpriteSheetPanel.h"
 
+#include "CoveredNodes.h"
 #include "LinkShape.h"
+#include "RepeatedLinks.h"
 
 #include <wx/dc.h>
 #include <wx/graphics.h>
@@ -33,16 +37,8 @@ void SpriteSheetPanel::Render(wxDC& dc)
         DrawGrid(dc);
 
     m_render.BeginPaint(dc, gNodeGraph, m_cullToView);
-    for (const auto& owned : gNodeGraph.Nodes)
-    {
-        if (!owned->IsDeleted)
-            owned->DrawSized(dc, m_panOffset, m_render);
-    }
-    for (const auto& owned : gNodeGraph.Nodes)
-    {
-        if (!owned->IsDeleted)
-            owned->DrawLinksIn(dc, m_panOffset, m_render.Visible());
-    }
+    DrawNodes(dc);
+    DrawLinks(dc);
 
     if (m_bandSelecting)
         DrawBand(dc);
@@ -52,6 +48,94 @@ void SpriteSheetPanel::Render(wxDC& dc)
         dc.SetBrush(wxBrush(kBlack, wxBRUSHSTYLE_SOLID));
         dc.SetPen(wxPen(kBlack, 2, wxPENSTYLE_SOLID));
         DrawLinkShape(dc, m_anchor, m_dragEnd);
+    }
+}
+
+void SpriteSheetPanel::DrawNodes(wxDC& dc)
+{
+    const wxRect* visible = m_render.Visible();
+    const auto& nodes = gNodeGraph.Nodes;
+    m_shownNodes.clear();
+    m_footprints.clear();
+    m_connectors.resize(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        Node* node = nodes[i].get();
+        if (!node->IsDeleted)
+        {
+            // Every node is sized, seen or not: hit tests and the project file read the size.
+            const unsigned linkOrder = m_render.LinkOrderOf(*node);
+            const NodeTextExtents texts = m_render.MeasureTexts(dc, *node, linkOrder);
+            node->SizeTo(texts);
+            if (visible == nullptr || node->MayReach(m_panOffset, texts, *visible))
+                Show(*node, linkOrder, texts);
+        }
+        // Where links start and end, worked out while the node is at hand.
+        m_connectors[i] = {node->TopConnectorCentre(m_panOffset),
+                           node->BottomConnectorCentre(m_panOffset)};
+    }
+    // What hides what is worked out in pixels, one per unit: not on a scaled or turned DC.
+    const bool onePixelPerUnit =
+        dc.LogicalToDeviceXRel(64) == 64 && dc.LogicalToDeviceYRel(64) == 64;
+    const std::vector<bool> covered = visible != nullptr && onePixelPerUnit
+                                          ? FindCoveredNodes(m_footprints, *visible)
+                                          : std::vector<bool>();
+    m_lastPaint.nodes = 0;
+    for (size_t i = 0; i < m_shownNodes.size(); ++i)
+    {
+        if (!covered.empty() && covered[i])
+            continue;
+        ++m_lastPaint.nodes;
+        const ShownNode& shown = m_shownNodes[i];
+        shown.node->DrawAsSized(dc, m_panOffset, m_render.Font(), shown.linkOrder, shown.texts,
+                                visible);
+    }
+}
+
+void SpriteSheetPanel::Show(Node& node, unsigned linkOrder, const NodeTextExtents& texts)
+{
+    m_shownNodes.push_back({&node, linkOrder, texts});
+    if (m_render.Visible() == nullptr)
+        return;
+    NodeFootprint footprint;
+    footprint.body = node.BodyRect(m_panOffset);
+    footprint.ellipse = node.IsFunction();
+    footprint.topConnector = node.TopConnectorRect(m_panOffset);
+    if (!footprint.ellipse)
+        footprint.bottomConnector = node.BottomConnectorRect(m_panOffset);
+    footprint.title = node.TitleRect(m_panOffset, texts);
+    footprint.label = node.LabelRect(m_panOffset, texts);
+    footprint.knownInk = HasKnownInk(node.NodeType) && HasKnownInk(node.NodeText);
+    m_footprints.push_back(footprint);
+}
+
+void SpriteSheetPanel::DrawLinks(wxDC& dc)
+{
+    const wxRect* visible = m_render.Visible();
+    m_shownLinks.clear();
+    m_linkParents.clear();
+    const auto& nodes = gNodeGraph.Nodes;
+    for (const RenderState::Listing& link : m_render.Links())
+    {
+        const wxPoint start = m_connectors[link.parent].bottom;
+        const wxPoint end =
+            (link.child & RenderState::kForeign) == 0
+                ? m_connectors[link.child].top
+                : m_render.ForeignChild(link.child)->TopConnectorCentre(m_panOffset);
+        if (visible != nullptr && !LinkReaches(start, end, *visible))
+            continue;
+        m_shownLinks.push_back({start, end});
+        m_linkParents.push_back(nodes[link.parent].get());
+    }
+    const std::vector<bool> repeated =
+        visible != nullptr ? FindRepeatedLinks(m_shownLinks) : std::vector<bool>();
+    m_lastPaint.links = 0;
+    for (size_t i = 0; i < m_shownLinks.size(); ++i)
+    {
+        if (!repeated.empty() && repeated[i])
+            continue;
+        ++m_lastPaint.links;
+        m_linkParents[i]->DrawLink(dc, m_shownLinks[i].start, m_shownLinks[i].end);
     }
 }
 

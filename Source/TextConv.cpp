@@ -26,4 +26,14 @@ wxString ToWide(const std::string& narrow)
     return wxString(buffer.data(), length);
 }
 
+std::string ToFileSystemPath(const wxString& path)
+{
+    if (path.empty())
+        return std::string();
+    const wxScopedCharBuffer buffer = path.fn_str();
+    if (!buffer.data() || buffer.length() == 0)
+        return std::string();
+    return std::string(buffer.data(), buffer.length());
+}
+
 void UseUserTextLocale() { std::setlocale(LC_CTYPE, ""); }

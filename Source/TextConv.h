@@ -11,6 +11,10 @@
 std::string ToNarrow(const wxString& wide);
 wxString ToWide(const std::string& narrow);
 
+/// `path` in the bytes the file system holds: converted as the toolkit converts file names
+/// (its file dialogs included), whatever the text locale. Empty when it cannot be converted.
+std::string ToFileSystemPath(const wxString& path);
+
 /// Makes wxConvLibc follow the user's locale (wxGTK leaves the C library in the "C" locale,
 /// where every non-ASCII text would convert to the empty string). Only LC_CTYPE changes.
 void UseUserTextLocale();

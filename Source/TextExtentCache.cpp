@@ -1,5 +1,6 @@
 #include "TextExtentCache.h"
 
+#include "LongText.h"
 #include "TextConv.h"
 
 #include <wx/dc.h>
@@ -36,6 +37,7 @@ void TextExtentCache::Clear()
 {
     m_titles.clear();
     m_labels.clear();
+    LongTextLayouts::Instance().Clear();
     if (++m_generation == 0)
         ++m_generation;
 }
@@ -49,6 +51,8 @@ wxString TextExtentCache::TitleText(const std::string& type, unsigned linkOrder)
 
 wxSize TextExtentCache::Measure(wxDC& dc, const wxString& text) const
 {
+    if (!m_bypass && LongTextLayouts::IsLong(text))
+        return LongTextLayouts::Instance().Extent(dc, text);
     wxCoord width = 0;
     wxCoord height = 0;
     dc.GetTextExtent(text, &width, &height, nullptr, nullptr, m_bypass ? nullptr : &m_font);

@@ -1,5 +1,6 @@
-// Repaint and hit-test costs on 100,000-node graphs. Needs a display (xvfb-run works):
-//   xvfb-run -a build/bench/RenderBench
+// Repaint and hit-test costs on large graphs, and the drawing goals as ratios against
+// baselines measured in the same run. Needs a display (xvfb-run works):
+//   xvfb-run -a -s '-screen 0 1600x1200x24' build/bench/RenderBench
 #include "Node.h"
 #include "SpriteSheetPanel.h"
 
@@ -11,6 +12,7 @@
 #include <wx/init.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,205 @@ void BM_DragMotion(benchmark::State& state)
 }
 BENCHMARK(BM_DragMotion)->Unit(benchmark::kMillisecond);
 
+// --- Scenes of the drawing goals: each against a baseline that shows about as much ---------
+
+// Every node of the 40-node tree one per spot, spots on an 8 x 5 grid inside the view; the
+// piled scene stacks 2,500 copies of that tree on the same spots, so that every link runs
+// between spots and all but the top node of each pile is hidden: both show the same picture.
+constexpr int kSpots = 40;
+
+void BuildPiled(int copies)
+{
+    gNodeGraph.Clear();
+    const char* const labels[] = {"", "Patrol", "Attack", "Find target", "Flee"};
+    for (int copy = 0; copy < copies; ++copy)
+        for (int k = 0; k < kSpots; ++k)
+        {
+            const bool leaf = 3 * k + 1 >= kSpots;
+            Node* node = gNodeGraph.CreateNode(leaf ? "Action" : "Selector");
+            node->NodeText = labels[k % 5];
+            node->Position = wxPoint(10 + (k % 8) * 128, 25 + (k / 8) * 115);
+            if (k > 0)
+                gNodeGraph.Nodes[copy * kSpots + (k - 1) / 3]->AddChild(node);
+        }
+    gNodeGraph.Nodes[0]->IsHead = true;
+}
+
+// One parent with kWideChildren children in rows below it, or a chain through the same
+// positions (each node the child of the one before).
+constexpr int kWideChildren = 50000;
+
+void BuildWide(bool chain)
+{
+    gNodeGraph.Clear();
+    for (int i = 0; i <= kWideChildren; ++i)
+    {
+        Node* node = gNodeGraph.CreateNode(i == 0 || chain ? "Selector" : "Action");
+        node->NodeText = i % 3 ? "" : "Patrol";
+        node->Position =
+            i == 0 ? wxPoint(0, 0) : wxPoint(((i - 1) % 400) * 180, ((i - 1) / 400) * 130 + 200);
+        if (i > 0)
+            gNodeGraph.Nodes[chain ? i - 1 : 0]->AddChild(node);
+    }
+    gNodeGraph.Nodes[0]->IsHead = true;
+}
+
+// Spread nodes on a grid, each the child of the node above it (the top row a chain), with
+// the view showing a block of 10 x 10 in the middle; "alone" keeps only the nodes near that
+// block, so that both draw the same picture.
+constexpr int kSpreadColumns = 316;
+const wxPoint kSpreadSpacing(104, 60);
+const wxPoint kSpreadViewCell(150, 150);
+
+void BuildSpread(bool alone)
+{
+    gNodeGraph.Clear();
+    std::vector<Node*> byCell(static_cast<size_t>(kNodes), nullptr);
+    for (int i = 0; i < kNodes; ++i)
+    {
+        const int col = i % kSpreadColumns;
+        const int row = i / kSpreadColumns;
+        if (alone && (col < kSpreadViewCell.x - 3 || col > kSpreadViewCell.x + 12 ||
+                      row < kSpreadViewCell.y - 4 || row > kSpreadViewCell.y + 13))
+            continue;
+        Node* node = gNodeGraph.CreateNode(row % 2 ? "Sequence" : "Selector");
+        node->Position = wxPoint(col * kSpreadSpacing.x, row * kSpreadSpacing.y);
+        byCell[static_cast<size_t>(i)] = node;
+        Node* parent = row > 0 ? byCell[static_cast<size_t>(i - kSpreadColumns)]
+                               : (col > 0 ? byCell[static_cast<size_t>(i - 1)] : nullptr);
+        if (parent != nullptr)
+            parent->AddChild(node);
+    }
+    gNodeGraph.Nodes[0]->IsHead = true;
+}
+
+enum class Scene
+{
+    Piled,
+    PiledAlone,
+    WideParent,
+    Chain,
+    WideParentPanned,
+    ChainPanned,
+    Spread,
+    SpreadAlone,
+};
+
+const char* SceneName(Scene scene)
+{
+    switch (scene)
+    {
+    case Scene::Piled:
+        return "100,000 piled on 40 spots";
+    case Scene::PiledAlone:
+        return "40 nodes, one per spot";
+    case Scene::WideParent:
+        return "50,000-child parent in view";
+    case Scene::Chain:
+        return "50,000-node chain, same view";
+    case Scene::WideParentPanned:
+        return "50,000-child parent, panned to its children";
+    case Scene::ChainPanned:
+        return "50,000-node chain, same panned view";
+    case Scene::Spread:
+        return "100 visible among 100,000";
+    case Scene::SpreadAlone:
+        return "the 100 alone";
+    }
+    return "";
+}
+
+void BuildScene(Scene scene)
+{
+    wxPoint pan(0, 0);
+    switch (scene)
+    {
+    case Scene::Piled:
+        BuildPiled(kNodes / kSpots);
+        break;
+    case Scene::PiledAlone:
+        BuildPiled(1);
+        break;
+    case Scene::WideParent:
+    case Scene::Chain:
+        BuildWide(scene == Scene::Chain);
+        pan = wxPoint(100, 100);
+        break;
+    case Scene::WideParentPanned:
+    case Scene::ChainPanned:
+        BuildWide(scene == Scene::ChainPanned);
+        pan = wxPoint(kView.x / 2, kView.y / 2) - gNodeGraph.Nodes[kWideChildren / 2]->Position;
+        break;
+    case Scene::Spread:
+    case Scene::SpreadAlone:
+        BuildSpread(scene == Scene::SpreadAlone);
+        pan = wxPoint(20, 20) -
+              wxPoint(kSpreadViewCell.x * kSpreadSpacing.x, kSpreadViewCell.y * kSpreadSpacing.y);
+        break;
+    }
+    gCanvas->m_panOffset = pan;
+    gCanvas->m_showGrid = false;
+    gCanvas->m_cullToView = true;
+}
+
+void BM_Scene(benchmark::State& state)
+{
+    const auto scene = static_cast<Scene>(state.range(0));
+    BuildScene(scene);
+    wxBitmap bitmap(kView.x, kView.y, 24);
+    RenderOnce(bitmap); // the first paint measures the texts
+    for (auto _ : state)
+        RenderOnce(bitmap);
+    state.SetLabel(std::string(SceneName(scene)) + " (drew " +
+                   std::to_string(gCanvas->LastPaint().nodes) + " nodes, " +
+                   std::to_string(gCanvas->LastPaint().links) + " links)");
+    gCanvas->m_panOffset = wxPoint(0, 0);
+}
+BENCHMARK(BM_Scene)
+    ->DenseRange(0, static_cast<int>(Scene::SpreadAlone))
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// Prints the drawing goals as ratios of medians from this run, after the usual table.
+class GoalReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_name.function_name == "BM_Scene" && run.aggregate_name == "median")
+                m_medians[std::stoi(run.run_name.args)] = run.GetAdjustedRealTime();
+    }
+
+    void PrintGoals() const
+    {
+        struct Goal
+        {
+            Scene measure, baseline;
+            double limit;
+        };
+        const Goal goals[] = {{Scene::Piled, Scene::PiledAlone, 4},
+                              {Scene::WideParent, Scene::Chain, 10},
+                              {Scene::WideParentPanned, Scene::ChainPanned, 2},
+                              {Scene::Spread, Scene::SpreadAlone, 1.2}};
+        std::printf("\nDrawing goals (medians of this run):\n");
+        for (const Goal& goal : goals)
+        {
+            const auto measure = m_medians.find(static_cast<int>(goal.measure));
+            const auto baseline = m_medians.find(static_cast<int>(goal.baseline));
+            if (measure == m_medians.end() || baseline == m_medians.end())
+                continue;
+            std::printf("  %-45s / %-37s = %8.2f  (goal <= %.1f)\n", SceneName(goal.measure),
+                        SceneName(goal.baseline), measure->second / baseline->second, goal.limit);
+        }
+    }
+
+private:
+    std::map<int, double> m_medians;
+};
+
 class BenchApp : public wxApp
 {
 public:
@@ -192,7 +393,9 @@ int main(int argc, char** argv)
     frame->Show();
     wxTheApp->ProcessIdle();
 
-    benchmark::RunSpecifiedBenchmarks();
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintGoals();
     benchmark::Shutdown();
 
     gNodeGraph.Clear();

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the project reader. A refused input must say why and change
 // nothing; an accepted one must leave a graph that meets the invariants the tests check
-// (tests/common/GraphInvariants.h). Any violation aborts, so the fuzzer keeps the input.
+// (tests/common/GraphInvariants.h), and saved, reloaded and saved again it must give the same
+// bytes but for TagCount. Any violation aborts, so the fuzzer keeps the input.
 #include "GraphInvariants.h"
 #include "Node.h"
 #include "ProjectReader.h"
@@ -34,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(graph.Nodes.empty() && graph.TagCount == 0, "a refusal changes nothing");
         return 0;
     }
-    const std::string fault = CheckLoadedGraph(graph);
+    std::string fault = CheckLoadedGraph(graph);
+    Require(fault.empty(), fault.c_str());
+    fault = CheckSaveAndReload(graph);
     Require(fault.empty(), fault.c_str());
     return 0;
 }

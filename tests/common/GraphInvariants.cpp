@@ -1,8 +1,13 @@
 #include "GraphInvariants.h"
 
 #include "Node.h"
+#include "ProjectReader.h"
+#include "ProjectWriter.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -15,8 +20,8 @@ std::string CheckLoadedGraph(const NodeGraph& graph)
     {
         const Node& n = *graph.Nodes[i];
         const std::string where = "node " + std::to_string(i) + ": ";
-        if (n.Tag >= graph.TagCount)
-            return where + "tag not below TagCount";
+        if (n.Tag == graph.TagCount)
+            return where + "holds the tag TagCount would hand out";
         if (n.IsDeleted || n.IsSelected)
             return where + "loaded deleted or selected";
         if (n.Parent == nullptr)
@@ -53,5 +58,61 @@ std::string CheckLoadedGraph(const NodeGraph& graph)
         }
         finished.insert(chain.begin(), chain.end());
     }
+    return {};
+}
+
+std::uint32_t TagCountAfterLoad(std::uint32_t fileTagCount, const std::vector<std::uint32_t>& tags)
+{
+    constexpr std::uint64_t kTop = std::numeric_limits<std::uint32_t>::max();
+    const std::uint64_t counted = std::uint64_t{fileTagCount} + tags.size();
+    const std::uint64_t pastLargest =
+        tags.empty() ? 0 : std::uint64_t{*std::max_element(tags.begin(), tags.end())} + 1;
+    if (counted <= kTop && counted >= pastLargest)
+        return static_cast<std::uint32_t>(counted);
+    if (pastLargest <= kTop)
+        return static_cast<std::uint32_t>(pastLargest);
+    const std::unordered_set<std::uint32_t> held(tags.begin(), tags.end());
+    std::uint32_t lowest = 0;
+    while (held.count(lowest) != 0)
+        ++lowest;
+    return lowest;
+}
+
+namespace
+{
+std::string Saved(const NodeGraph& graph)
+{
+    std::ostringstream out;
+    SaveProjectJson(out, graph);
+    return out.str();
+}
+} // namespace
+
+std::string CheckSaveAndReload(const NodeGraph& graph)
+{
+    const std::string first = Saved(graph);
+    std::string text = first;
+    NodeGraph reloaded;
+    const ProjectLoadResult result = LoadProjectText(text, reloaded);
+    if (!result.ok)
+        return "the saved project does not load again: " + result.error;
+    const std::string fault = CheckLoadedGraph(reloaded);
+    if (!fault.empty())
+        return "reloaded, " + fault;
+    std::vector<std::uint32_t> tags;
+    for (const auto& node : graph.Nodes)
+        tags.push_back(node->Tag);
+    if (reloaded.TagCount != TagCountAfterLoad(graph.TagCount, tags))
+        return "the reloaded TagCount " + std::to_string(reloaded.TagCount) +
+               " does not follow the rule";
+
+    // The second line holds TagCount; every other byte must come out the same.
+    std::string expected = first;
+    const std::size_t lineStart = expected.find('\n') + 1;
+    const std::size_t lineEnd = expected.find('\n', lineStart);
+    expected.replace(lineStart, lineEnd - lineStart,
+                     "\t\"TagCount\" : " + std::to_string(reloaded.TagCount) + ",");
+    if (Saved(reloaded) != expected)
+        return "the second save differs from the first in more than TagCount";
     return {};
 }

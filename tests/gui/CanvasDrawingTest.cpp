@@ -703,4 +703,199 @@ TEST_F(CanvasDrawingTest, LeavingOutOffViewNodesChangesNoPixelAndNoSize)
                             static_cast<size_t>(full.GetWidth()) * full.GetHeight() * 3));
     }
 }
+
+// --- Leaving out what lies hidden ------------------------------------------------------------
+
+/// The colours that nodes and links paint solidly; any other colour is a blend at an
+/// antialiased edge (or inside a glyph, which both pictures draw alike).
+bool IsSolidColour(const Rgb& c)
+{
+    for (const Rgb& solid : {kWhite, kBlack, kSelectedRed, kHeadGreen, kGrey, kUnlinkedRed})
+        if (c == solid)
+            return true;
+    return false;
+}
+
+/// Whether (x, y) lies on an antialiased edge of the picture: a blended colour, or a solid
+/// one beside a pixel of another colour (an edge blended into a like colour, black on black).
+bool OnAnEdge(const wxImage& image, int x, int y)
+{
+    const Rgb c = PixelAt(image, x, y);
+    if (!IsSolidColour(c))
+        return true;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+        {
+            const int nx = x + dx;
+            const int ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < image.GetWidth() && ny < image.GetHeight() &&
+                !(PixelAt(image, nx, ny) == c))
+                return true;
+        }
+    return false;
+}
+
+/// How a repaint's picture compares with one of everything drawn one by one.
+struct Comparison
+{
+    int differing = 0;
+    int awayFromEdges = 0; ///< differing pixels inside a solid area of the repaint: must be 0
+};
+
+class HiddenObjectsTest : public CanvasTest
+{
+protected:
+    Comparison CompareWithEverythingDrawn()
+    {
+        Canvas()->m_cullToView = false;
+        const wxImage full = RenderImage();
+        allDrawn = Canvas()->LastPaint();
+        // Every node, shown or hidden, must get the size that drawing it gives.
+        std::vector<wxPoint> sizes;
+        for (const auto& node : gNodeGraph.Nodes)
+        {
+            sizes.push_back(node->HalfExtent);
+            if (!node->IsDeleted)
+                node->HalfExtent = wxPoint(1, 1);
+        }
+        Canvas()->m_cullToView = true;
+        const wxImage culled = RenderImage();
+        for (size_t i = 0; i < sizes.size(); ++i)
+            EXPECT_EQ(gNodeGraph.Nodes[i]->HalfExtent, sizes[i]) << "node " << i;
+        Comparison result;
+        for (int y = 0; y < full.GetHeight(); ++y)
+            for (int x = 0; x < full.GetWidth(); ++x)
+            {
+                const Rgb a = PixelAt(full, x, y);
+                const Rgb b = PixelAt(culled, x, y);
+                if (a == b)
+                    continue;
+                ++result.differing;
+                if (!OnAnEdge(full, x, y) && !OnAnEdge(culled, x, y) && result.awayFromEdges++ < 5)
+                    ADD_FAILURE() << "pixel away from any edge changed at " << x << "," << y << ": "
+                                  << a << " drawn one by one, " << b << " in the repaint";
+            }
+        return result;
+    }
+
+    SpriteSheetPanel::PaintCounts allDrawn;
+};
+
+TEST_F(HiddenObjectsTest, PiledNodesDrawOnlyWhatShows)
+{
+    // 40 spots, each holding a pile of 12 nodes of varied kinds and sizes, linked as
+    // copies of one tree between the spots; some selected, one head.
+    const char* const labels[] = {"", "Patrol", "a label wide enough to widen its node", "Flee"};
+    constexpr int kSpots = 40;
+    constexpr int kCopies = 12;
+    std::vector<Node*> nodes;
+    for (int copy = 0; copy < kCopies; ++copy)
+        for (int k = 0; k < kSpots; ++k)
+        {
+            Node* node = Make(3 * k + 1 >= kSpots ? "Action" : (copy % 2 ? "Sequence" : "Selector"),
+                              5 + (k % 8) * 128, 25 + (k / 8) * 115, labels[(copy * 7 + k) % 4]);
+            if (k > 0)
+                nodes[static_cast<size_t>(copy * kSpots + (k - 1) / 3)]->AddChild(node);
+            node->IsSelected = (copy + k) % 5 == 0;
+            nodes.push_back(node);
+        }
+    nodes[0]->IsHead = true;
+
+    const Comparison c = CompareWithEverythingDrawn();
+    EXPECT_EQ(c.awayFromEdges, 0);
+    EXPECT_GT(c.differing, 0) << "the hidden nodes' edges blend differently";
+    EXPECT_EQ(allDrawn.nodes, nodes.size());
+    // Of each pile, no more than one node per size and kind can show.
+    EXPECT_LT(Canvas()->LastPaint().nodes, nodes.size() / 3);
+    EXPECT_LT(Canvas()->LastPaint().links, allDrawn.links / 2);
+}
+
+TEST_F(HiddenObjectsTest, FanOfLinksDrawsEachCurveOnce)
+{
+    // One parent with children all around the view, many of them on the same spot, so that
+    // their links coincide; a selected second parent with links over the same spots.
+    Node* parent = Make("Selector", 300, 40);
+    Node* selected = Make("Sequence", 310, 40);
+    selected->IsSelected = true;
+    const wxSize client = Canvas()->GetClientSize();
+    std::vector<Node*> children;
+    for (int i = 0; i < 240; ++i)
+    {
+        const int spot = i % 24;
+        Node* child = Make("Action", -300 + (spot % 8) * 230, 200 + (spot / 8) * 190 - (i % 3),
+                           i % 2 ? "" : "x");
+        (i % 7 == 0 ? selected : parent)->AddChild(child);
+        children.push_back(child);
+    }
+    // The same children again at the ends of links from the other parent.
+    for (int i = 0; i < 20; ++i)
+        parent->AddChild(Make("Action", 50 + 40 * i, client.y - 60));
+
+    const Comparison c = CompareWithEverythingDrawn();
+    EXPECT_EQ(c.awayFromEdges, 0);
+    EXPECT_GT(c.differing, 0);
+    EXPECT_LT(Canvas()->LastPaint().links, allDrawn.links / 2);
+}
+
+TEST_F(HiddenObjectsTest, NodesOverlappingWithoutHidingAreAllDrawnExactly)
+{
+    // Overlapping but never wholly covered: each node shifted by a pixel from the last.
+    for (int i = 0; i < 30; ++i)
+        Make(i % 2 ? "Action" : "Selector", 100 + i, 100 + 2 * i, "label");
+    Canvas()->m_cullToView = false;
+    const wxImage full = RenderImage();
+    Canvas()->m_cullToView = true;
+    const wxImage culled = RenderImage();
+    EXPECT_EQ(Canvas()->LastPaint().nodes, 30u);
+    EXPECT_EQ(0, memcmp(full.GetData(), culled.GetData(),
+                        static_cast<size_t>(full.GetWidth()) * full.GetHeight() * 3));
+}
 } // namespace
+
+TEST_F(HiddenObjectsTest, IrregularChildListsAreDrawnAndNumberedAsListed)
+{
+    // A child listed twice, a child listed under a parent that is not its own, a child from
+    // another graph, and the children of a deleted parent.
+    NodeGraph other;
+    Node* a = Make("Selector", 40, 40);
+    Node* b = Make("Selector", 400, 40);
+    Node* twice = Make("Action", 40, 250);
+    Node* elsewhere = Make("Action", 250, 250);
+    Node* second = Make("Action", 460, 250);
+    Node* gone = Make("Selector", 700, 40);
+    Node* orphan = Make("Action", 700, 250);
+    Node* foreign = other.CreateNode("Action");
+    foreign->Position = wxPoint(250, 420);
+    a->AddChild(twice);
+    a->AddChild(elsewhere);
+    a->Children.push_back(twice);
+    a->AddChild(foreign);
+    b->AddChild(second);
+    b->Children.push_back(elsewhere); // listed under b, but its parent is a
+    gone->AddChild(orphan);
+    gone->IsDeleted = true;
+
+    const Comparison c = CompareWithEverythingDrawn();
+    EXPECT_EQ(c.awayFromEdges, 0);
+    // a: 4 listings (one repeated), b: 2; none from the deleted node.
+    EXPECT_EQ(allDrawn.links, 6u);
+    EXPECT_EQ(Canvas()->LastPaint().links, 5u);
+    for (const auto& node : gNodeGraph.Nodes)
+        EXPECT_EQ(Canvas()->GetRenderState().LinkOrderOf(*node), node->LinkOrder())
+            << node->NodeType << " at " << node->Position.x << "," << node->Position.y;
+    a->Children.pop_back(); // the foreign child goes with its graph
+}
+
+TEST_F(HiddenObjectsTest, AScaledDcHidesNothing)
+{
+    // What hides what is worked out one pixel per unit; at another scale edges fall elsewhere.
+    for (int i = 0; i < 3; ++i)
+        Make("Selector", 20, 30, "pile");
+    RenderImage();
+    EXPECT_EQ(Canvas()->LastPaint().nodes, 1u);
+    wxBitmap bitmap(400, 300, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetUserScale(2, 2);
+    Canvas()->Render(dc);
+    EXPECT_EQ(Canvas()->LastPaint().nodes, 3u);
+}

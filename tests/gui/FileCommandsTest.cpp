@@ -41,28 +41,6 @@ const char* const kGuardProject = "{\n"
                                   "\t]\n"
                                   "}\n";
 
-/// Answers a file dialog with `path`, then deletes `victim` before the command goes on, so
-/// that the command meets a file or folder that vanished after it was chosen.
-class ExpectFileDialogThenRemove : public ExpectFileDialog
-{
-public:
-    ExpectFileDialogThenRemove(const std::string& path, const std::string& victim)
-        : ExpectFileDialog(path), m_victim(victim)
-    {
-    }
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        const int answer = ExpectFileDialog::OnInvoked(dialog);
-        std::filesystem::remove_all(m_victim);
-        return answer;
-    }
-
-private:
-    std::string m_victim;
-};
-
 class FileCommandsTest : public MainFrameTest
 {
 protected:
@@ -70,24 +48,6 @@ protected:
     {
         MainFrameTest::SetUp();
         CapturingLog::TakeErrors();
-    }
-
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_frame);
-        m_frame->ProcessWindowEvent(event);
-    }
-
-    /// A small graph standing for the user's unsaved work.
-    void MakeWork()
-    {
-        Node* head = gNodeGraph.CreateNode("Sequence");
-        head->IsHead = true;
-        head->Position = wxPoint(10, 20);
-        Node* leaf = gNodeGraph.CreateNode("Action");
-        leaf->NodeText = "Work";
-        head->AddChild(leaf);
     }
 
     std::string Title() const { return m_frame->GetTitle().utf8_string(); }

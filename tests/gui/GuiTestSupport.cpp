@@ -111,5 +111,22 @@ void MainFrameTest::TearDown()
     ResetNodeGraph();
 }
 
+void MainFrameTest::Command(int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(m_frame);
+    m_frame->ProcessWindowEvent(event);
+}
+
+void MainFrameTest::MakeWork()
+{
+    Node* head = gNodeGraph.CreateNode("Sequence");
+    head->IsHead = true;
+    head->Position = wxPoint(10, 20);
+    Node* leaf = gNodeGraph.CreateNode("Action");
+    leaf->NodeText = "Work";
+    head->AddChild(leaf);
+}
+
 SpriteSheetPanel* MainFrameTest::Canvas() const { return gSpriteSheetPanel; }
 ControlPanel* MainFrameTest::Panel() const { return gControlPanel; }

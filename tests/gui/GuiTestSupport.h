@@ -15,6 +15,7 @@
 
 #include "TestFiles.h"
 
+#include <filesystem>
 #include <string>
 
 class MainFrame;
@@ -129,6 +130,28 @@ private:
     FileDialogRecord* m_record;
 };
 
+/// Answers a file dialog with `path`, then deletes `victim` before the command goes on, so
+/// that the command meets a file or folder that vanished after it was chosen.
+class ExpectFileDialogThenRemove : public ExpectFileDialog
+{
+public:
+    ExpectFileDialogThenRemove(const std::string& path, const std::string& victim)
+        : ExpectFileDialog(path), m_victim(victim)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        const int answer = ExpectFileDialog::OnInvoked(dialog);
+        std::filesystem::remove_all(m_victim);
+        return answer;
+    }
+
+private:
+    std::string m_victim;
+};
+
 /// Processes pending events and idle handlers until nothing is left to do.
 void PumpEvents();
 
@@ -138,6 +161,12 @@ class MainFrameTest : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    /// Sends the menu command `id` to the frame, as the menu does.
+    void Command(int id);
+    /// A small graph standing for the user's unsaved work: a head Sequence with one Action,
+    /// labelled "Work".
+    void MakeWork();
 
     MainFrame* m_frame = nullptr;
     SpriteSheetPanel* Canvas() const;

@@ -274,3 +274,54 @@ TEST(LinkOrders, AgreesWithLinkOrderForEveryNode)
     EXPECT_EQ(orders[wide->Children[250]->Slot], 250u);
 }
 } // namespace
+
+namespace
+{
+TEST(NodeGraphTags, WrappedCounterSkipsTagsInUse)
+{
+    NodeGraph graph;
+    graph.CreateNode("Selector");                 // 0
+    graph.CreateNode("Selector");                 // 1
+    Node* deleted = graph.CreateNode("Selector"); // 2, deleted but still in the graph
+    deleted->IsSelected = true;
+    graph.DeleteSelected();
+    graph.CreateNode("Selector")->Tag = 4; // set by hand, as a loaded node's would be
+    graph.TagCount = 4294967294u;
+    graph.TagsChanged();
+    EXPECT_EQ(graph.CreateNode("Selector")->Tag, 4294967294u);
+    // 4294967295 is skipped: no ParentTag can name it.
+    EXPECT_EQ(graph.CreateNode("Selector")->Tag, 3u);
+    EXPECT_EQ(graph.CreateNode("Selector")->Tag, 5u);
+    EXPECT_EQ(graph.TagCount, 6u);
+    // Emptied, the graph holds no tags to avoid.
+    graph.Clear();
+    EXPECT_EQ(graph.CreateNode("Selector")->Tag, 6u);
+}
+
+TEST(NodeGraphTags, TagsAtOrAboveTheCounterAreSkipped)
+{
+    NodeGraph graph;
+    for (const std::uint32_t tag : {7u, 8u, 10u})
+        graph.CreateNode("Selector")->Tag = tag;
+    graph.TagCount = 7;
+    graph.TagsChanged();
+    EXPECT_EQ(graph.CreateNode("Action")->Tag, 9u);
+    EXPECT_EQ(graph.CreateNode("Action")->Tag, 11u);
+    EXPECT_EQ(graph.CreateNode("Action")->Tag, 12u);
+}
+} // namespace
+
+namespace
+{
+TEST(NodeGraphTags, NeverHandsOutTheTagThatReadsAsNoParent)
+{
+    NodeGraph graph;
+    graph.TagCount = 4294967295u;
+    Node* parent = graph.CreateNode("Selector");
+    EXPECT_EQ(parent->Tag, 0u);
+    Node* child = graph.CreateNode("Action");
+    parent->AddChild(child);
+    EXPECT_EQ(child->ParentTag, 0);
+    EXPECT_EQ(graph.TagCount, 2u);
+}
+} // namespace

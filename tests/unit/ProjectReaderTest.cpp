@@ -2,12 +2,14 @@
 
 #include "Node.h"
 #include "ProjectTestSupport.h"
+#include "ProjectWriter.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,10 @@ const GoodFile kGoodFiles[] = {
     // TagCount too small for the tags in the file: raised past the largest tag.
     {"tag_count_small.json", 10, "5[1] 9^0"},
     {"large_tags.json", 3000000004u, "3000000000H[1] 3000000001^0"},
+    // No room above the largest tag: the lowest tag that no node holds.
+    {"tag_at_limit.json", 1, "0H[1] 4294967295^0"},
+    // TagCount plus the nodes passes the largest tag: one past the largest loaded tag.
+    {"tag_count_overflow.json", 2, "0H[1] 1^0"},
     {"int_extremes.json", 4, "0[1] 1^0"},
     {"escapes.json", 2, "0"},
 };
@@ -163,11 +169,6 @@ const BadFile kBadFiles[] = {
     {"index_string.json", NodeFault(1, kIndexFault)},
     {"index_exponent.json", NodeFault(1, kIndexFault)},
 
-    {"tag_at_limit.json", "not a valid project: its tags leave no room for new nodes (the next "
-                          "free tag would be 4294967296, beyond the largest tag 4294967295)"},
-    {"tag_count_overflow.json", "not a valid project: its tags leave no room for new nodes (the "
-                                "next free tag would be 4294967297, beyond the largest tag "
-                                "4294967295)"},
 };
 // clang-format on
 
@@ -483,4 +484,134 @@ TEST_F(ProjectReaderTest, CycleCutsFollowFileOrderInALongRing)
         EXPECT_EQ(graph.Nodes[i]->Parent, graph.Nodes[i + 1].get());
     EXPECT_EQ(graph.Nodes[999]->Parent, nullptr);
 }
+
+/// A project of `tags.size()` unlinked nodes with these tags and this TagCount.
+std::string ProjectWithTags(std::uint32_t tagCount, const std::vector<std::uint32_t>& tags)
+{
+    std::string text = "{\"TagCount\": " + std::to_string(tagCount) + ", \"Nodes\": [";
+    for (std::size_t i = 0; i < tags.size(); ++i)
+        text += std::string(i > 0 ? "," : "") +
+                "{\"NodeType\": \"Selector\", \"NodeText\": \"\", \"Position\": [0, 0], "
+                "\"HalfExtent\": [100, 50], \"IsHead\": false, \"Tag\": " +
+                std::to_string(tags[i]) + ", \"ParentTag\": -1}";
+    return text + "]}";
+}
+
+struct TagRuleCase
+{
+    const char* name;
+    std::uint32_t fileTagCount;
+    std::vector<std::uint32_t> tags;
+    std::uint32_t tagCount;                 ///< after the load
+    std::vector<std::uint32_t> createdTags; ///< of the next nodes created (never 4294967295)
+};
+
+// clang-format off
+const TagRuleCase kTagRules[] = {
+    // The file's count plus one per node, when that passes every tag.
+    {"counted", 10, {0, 1}, 12, {12, 13}},
+    {"no_nodes", 4294967295u, {}, 4294967295u, {0, 1}},
+    {"counted_to_the_top", 4294967290u, {0, 1, 2, 3, 4}, 4294967295u, {5, 6}},
+    // Otherwise one past the largest tag.
+    {"count_below_tags", 0, {5, 9}, 10, {10, 11}},
+    {"counted_past_the_range", 4294967291u, {0, 1, 2, 3, 4}, 5, {5, 6}},
+    {"largest_tag_below_the_top", 0, {4294967294u}, 4294967295u, {0, 1}},
+    // Otherwise the lowest tag that no node holds; later tags skip those in use.
+    {"top_tag_held", 5, {0, 4294967295u}, 1, {1, 2}},
+    {"gap_between_held_tags", 0, {4294967295u, 0, 1, 2, 4}, 3, {3, 5, 6}},
+    {"top_tag_alone", 0, {4294967295u}, 0, {0, 1}},
+};
+// clang-format on
+
+class ProjectTagRule : public ::testing::TestWithParam<TagRuleCase>
+{
+};
+
+TEST_P(ProjectTagRule, CounterAfterLoadCollidesWithNoTag)
+{
+    const TagRuleCase& c = GetParam();
+    NodeGraph graph;
+    std::string text = ProjectWithTags(c.fileTagCount, c.tags);
+    const ProjectLoadResult result = LoadProjectText(text, graph);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(graph.TagCount, c.tagCount);
+    std::vector<std::uint32_t> created;
+    for (std::size_t i = 0; i < c.createdTags.size(); ++i)
+        created.push_back(graph.CreateNode("Action")->Tag);
+    EXPECT_EQ(created, c.createdTags);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProjectTagRule, ::testing::ValuesIn(kTagRules),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProjectTags, FileSavedAtTheTopOfTheRangeReopensUnchanged)
+{
+    // A node with the second largest tag, saved and reopened twice: every reopened file loads,
+    // and the second save repeats the first byte for byte.
+    NodeGraph graph;
+    std::string text = ProjectWithTags(0, {4294967294u});
+    ASSERT_TRUE(LoadProjectText(text, graph).ok);
+    std::vector<std::string> saves;
+    for (int round = 0; round < 3; ++round)
+    {
+        std::ostringstream out;
+        SaveProjectJson(out, graph);
+        saves.push_back(out.str());
+        std::string again = saves.back();
+        const ProjectLoadResult result = LoadProjectText(again, graph);
+        ASSERT_TRUE(result.ok) << "round " << round << ": " << result.error;
+        EXPECT_EQ(graph.TagCount, 4294967295u);
+    }
+    EXPECT_NE(saves[0].find("\t\"TagCount\" : 4294967295,\n"), std::string::npos) << saves[0];
+    EXPECT_EQ(saves[1], saves[0]);
+    EXPECT_EQ(saves[2], saves[0]);
+}
+
+struct TextLimitCase
+{
+    const char* member;
+    std::size_t length;
+    const char* error; ///< empty when the file loads
+};
+
+const TextLimitCase kTextLimits[] = {
+    {"NodeText", 65536, ""},
+    {"NodeType", 4096, ""},
+    {"NodeText", 65537, "has a \"NodeText\" longer than 65536 bytes"},
+    {"NodeType", 4097, "has a \"NodeType\" longer than 4096 bytes"},
+    {"NodeText", 10u << 20, "has a \"NodeText\" longer than 65536 bytes"},
+};
+
+class ProjectTextLimit : public ::testing::TestWithParam<TextLimitCase>
+{
+};
+
+TEST_P(ProjectTextLimit, LongerTextsRefuseTheWholeFile)
+{
+    const TextLimitCase& c = GetParam();
+    // Escapes count as the bytes they stand for: "\t" is one byte of the label.
+    const std::string value = std::string(c.length - 1, 'x');
+    const std::string other = std::string(c.member) == "NodeText" ? "NodeType" : "NodeText";
+    std::string text = "{\"TagCount\": 0, \"Nodes\": [{\"NodeType\": \"Selector\", "
+                       "\"NodeText\": \"\", \"Position\": [0, 0], \"HalfExtent\": [1, 1], "
+                       "\"IsHead\": false, \"Tag\": 0, \"ParentTag\": -1}, {\"" +
+                       std::string(c.member) + "\": \"" + value + "\\t\", \"" + other +
+                       "\": \"Selector\", \"Position\": [0, 0], \"HalfExtent\": [1, 1], "
+                       "\"IsHead\": false, \"Tag\": 1, \"ParentTag\": -1}]}";
+    NodeGraph graph;
+    const ProjectLoadResult result = LoadProjectText(text, graph);
+    if (*c.error == '\0')
+    {
+        ASSERT_TRUE(result.ok) << result.error;
+        const Node& node = *graph.Nodes[1];
+        EXPECT_EQ((std::string(c.member) == "NodeText" ? node.NodeText : node.NodeType).size(),
+                  c.length);
+        return;
+    }
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, NodeFault(1, c.error));
+    EXPECT_TRUE(graph.Nodes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProjectTextLimit, ::testing::ValuesIn(kTextLimits));
 } // namespace

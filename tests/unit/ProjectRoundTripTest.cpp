@@ -1,3 +1,4 @@
+#include "GraphInvariants.h"
 #include "Node.h"
 #include "ProjectReader.h"
 #include "ProjectTestSupport.h"
@@ -28,7 +29,8 @@ std::string WithoutTagCount(const std::string& text)
 }
 
 /// Loads `text`, saves, loads and saves again; the two saves must agree but for TagCount,
-/// which grows by the node count with each load.
+/// which follows the rule for the counter after a load (it grows by the node count while
+/// that passes every tag).
 void ExpectStableRoundTrip(const std::string& text)
 {
     NodeGraph first;
@@ -44,7 +46,7 @@ void ExpectStableRoundTrip(const std::string& text)
     ASSERT_TRUE(result.ok) << result.error;
     const std::string resaved = Save(second);
     EXPECT_EQ(WithoutTagCount(resaved), WithoutTagCount(saved));
-    EXPECT_EQ(second.TagCount, first.TagCount + first.Nodes.size());
+    EXPECT_EQ(CheckSaveAndReload(first), "");
 }
 
 /// Every file of tests/data/projects, saved again after a load, must give the file of the same

@@ -1,0 +1,55 @@
+// Node texts of thousands of characters. Measuring or drawing a text lays out its whole
+// length, however little of it can be seen: about 25 ms for 64 KiB of Latin text, and drawing
+// costs twice that again. A long text is therefore cut into pieces, each measured once, and a
+// repaint draws only the pieces that can reach the visible area.
+#ifndef KESTREL_LONGTEXT_H
+#define KESTREL_LONGTEXT_H
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+class wxDC;
+
+class LongTextLayouts
+{
+public:
+    /// Texts of fewer characters are measured and drawn whole. A type at its limit of 4096
+    /// bytes has at least this many.
+    static constexpr std::size_t kMinLength = 1024;
+
+    static LongTextLayouts& Instance();
+    static bool IsLong(const wxString& text) { return text.length() >= kMinLength; }
+    /// Layouts are kept in unscaled pixels only: a scaled DC measures and draws texts whole.
+    static bool Unscaled(wxDC& dc);
+
+    /// The extent of a long `text` in the DC's current font (DC unscaled), as DrawNodeText
+    /// draws it: its pieces side by side.
+    wxSize Extent(wxDC& dc, const wxString& text);
+    /// Forgets every layout (the font or the text conversion changed).
+    void Clear() { m_layouts.clear(); }
+
+private:
+    struct Layout
+    {
+        wxSize extent;
+        std::vector<std::size_t> starts; ///< first character of each piece
+        std::vector<int> offsets;        ///< x of each piece from the text's start
+        std::vector<int> widths;
+    };
+    const Layout& Get(wxDC& dc, const wxString& text);
+
+    std::unordered_map<wxString, Layout, wxStringHash, wxStringEqual> m_layouts;
+
+    friend void DrawNodeText(wxDC& dc, const wxString& text, const wxPoint& at,
+                             const wxRect* visible);
+};
+
+/// Draws `text` at `at` as wxDC::DrawText does. A long text is drawn only where it can reach
+/// `visible` (client coordinates; nullptr draws it whole).
+void DrawNodeText(wxDC& dc, const wxString& text, const wxPoint& at, const wxRect* visible);
+
+#endif
