@@ -84,7 +84,7 @@ private:
     void DrawNodes(wxDC& dc);
     void DrawLinks(wxDC& dc);
     /// Puts a node that may reach the view on the list to draw.
-    void Show(Node& node, unsigned linkOrder, const NodeTextExtents& texts);
+    void ListForDrawing(Node& node, unsigned linkOrder, const NodeTextExtents& texts);
     void DrawBand(wxDC& dc);
 
     RenderState m_render;

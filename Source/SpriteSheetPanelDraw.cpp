@@ -68,7 +68,7 @@ void SpriteSheetPanel::DrawNodes(wxDC& dc)
             const NodeTextExtents texts = m_render.MeasureTexts(dc, *node, linkOrder);
             node->SizeTo(texts);
             if (visible == nullptr || node->MayReach(m_panOffset, texts, *visible))
-                Show(*node, linkOrder, texts);
+                ListForDrawing(*node, linkOrder, texts);
         }
         // Where links start and end, worked out while the node is at hand.
         m_connectors[i] = {node->TopConnectorCentre(m_panOffset),
@@ -92,7 +92,7 @@ void SpriteSheetPanel::DrawNodes(wxDC& dc)
     }
 }
 
-void SpriteSheetPanel::Show(Node& node, unsigned linkOrder, const NodeTextExtents& texts)
+void SpriteSheetPanel::ListForDrawing(Node& node, unsigned linkOrder, const NodeTextExtents& texts)
 {
     m_shownNodes.push_back({&node, linkOrder, texts});
     if (m_render.Visible() == nullptr)
