@@ -2,16 +2,14 @@
 // script, cold (the texts measured first) and warm (drawn only); the figures behind the
 // length limits of node texts. Needs a display:
 //   xvfb-run -a build/bench/LongLabelBench
+#include "CanvasBenchMain.h"
 #include "Node.h"
 #include "RenderState.h"
 #include "SpriteSheetPanel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <wx/app.h>
 #include <wx/dcmemory.h>
-#include <wx/frame.h>
-#include <wx/init.h>
 
 #include <clocale>
 #include <cstdio>
@@ -101,36 +99,17 @@ void BM_WholeLabel(benchmark::State& state)
     state.SetLabel(std::string(kScripts[script]) + (cold ? ", cold" : ", warm"));
 }
 BENCHMARK(BM_WholeLabel)->ArgsProduct({{65536}, {0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
-
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv))
-    {
-        std::fprintf(stderr, "cannot start wxWidgets: is there a display (DISPLAY)?\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "LongLabelBench");
-    gCanvas = new SpriteSheetPanel(frame);
-    frame->SetClientSize(kView);
-    frame->Show();
-    wxTheApp->ProcessIdle();
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    gNodeGraph.Clear();
-    frame->Destroy();
-    wxEntryCleanup();
-    return 0;
+    return CanvasBench::RunOnCanvas(argc, argv, "LongLabelBench", kView,
+                                    [](SpriteSheetPanel* canvas)
+                                    {
+                                        gCanvas = canvas;
+                                        benchmark::RunSpecifiedBenchmarks();
+                                        benchmark::Shutdown();
+                                    });
 }

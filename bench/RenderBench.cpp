@@ -1,15 +1,13 @@
 // Repaint and hit-test costs on large graphs, and the drawing goals as ratios against
 // baselines measured in the same run. Needs a display (xvfb-run works):
 //   xvfb-run -a -s '-screen 0 1600x1200x24' build/bench/RenderBench
+#include "CanvasBenchMain.h"
 #include "Node.h"
 #include "SpriteSheetPanel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <wx/app.h>
 #include <wx/dcmemory.h>
-#include <wx/frame.h>
-#include <wx/init.h>
 
 #include <cstdio>
 #include <map>
@@ -369,38 +367,18 @@ public:
 private:
     std::map<int, double> m_medians;
 };
-
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv))
-    {
-        std::fprintf(stderr, "cannot start wxWidgets: is there a display (DISPLAY)?\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "RenderBench");
-    gCanvas = new SpriteSheetPanel(frame);
-    frame->SetClientSize(kView);
-    frame->Show();
-    wxTheApp->ProcessIdle();
-
-    GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintGoals();
-    benchmark::Shutdown();
-
-    gNodeGraph.Clear();
-    frame->Destroy();
-    wxTheApp->ProcessIdle();
-    wxEntryCleanup();
-    return 0;
+    return CanvasBench::RunOnCanvas(argc, argv, "RenderBench", kView,
+                                    [](SpriteSheetPanel* canvas)
+                                    {
+                                        gCanvas = canvas;
+                                        GoalReporter reporter;
+                                        benchmark::RunSpecifiedBenchmarks(&reporter);
+                                        reporter.PrintGoals();
+                                        benchmark::Shutdown();
+                                    });
 }

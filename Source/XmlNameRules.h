@@ -1,0 +1,26 @@
+// What XML can hold of a node (its type as an element name, its label as character data), and
+// the export's refusals that name the node.
+#ifndef KESTREL_XMLNAMERULES_H
+#define KESTREL_XMLNAMERULES_H
+
+#include <string>
+
+struct Node;
+
+namespace XmlExporting
+{
+inline constexpr char kCannotExport[] = "The tree cannot be exported: ";
+
+bool IsValidElementName(const std::string& name);
+
+/// "the "Selector" node labelled "Chase"", or without a label "a "Selector" node without a
+/// label".
+std::string Describe(const Node& node);
+
+std::string BadNameMessage(const Node& node);
+
+/// The refusal for a leaf whose label is not plain text, or empty when XML can hold it.
+std::string LabelProblem(const Node& node);
+} // namespace XmlExporting
+
+#endif
