@@ -43,7 +43,7 @@ std::size_t PieceEnd(const wxString& text, std::size_t start)
 }
 } // namespace
 
-bool LongTextLayouts::Unscaled(wxDC& dc)
+bool IsUnscaled(wxDC& dc)
 {
     double x = 1.0;
     double y = 1.0;
@@ -52,12 +52,6 @@ bool LongTextLayouts::Unscaled(wxDC& dc)
     double logicalY = 1.0;
     dc.GetLogicalScale(&logicalX, &logicalY);
     return x == 1.0 && y == 1.0 && logicalX == 1.0 && logicalY == 1.0;
-}
-
-LongTextLayouts& LongTextLayouts::Instance()
-{
-    static LongTextLayouts layouts;
-    return layouts;
 }
 
 const LongTextLayouts::Layout& LongTextLayouts::Get(wxDC& dc, const wxString& text)
@@ -88,16 +82,18 @@ const LongTextLayouts::Layout& LongTextLayouts::Get(wxDC& dc, const wxString& te
 
 wxSize LongTextLayouts::Extent(wxDC& dc, const wxString& text) { return Get(dc, text).extent; }
 
-void DrawNodeText(wxDC& dc, const wxString& text, const wxPoint& at, const wxRect* visible)
+void DrawNodeText(wxDC& dc, const wxString& text, const wxPoint& at, const wxRect* visible,
+                  LongTextLayouts* layouts)
 {
     const int x = at.x;
     const int y = at.y;
-    if (visible == nullptr || !LongTextLayouts::IsLong(text) || !LongTextLayouts::Unscaled(dc))
+    if (visible == nullptr || layouts == nullptr || !LongTextLayouts::IsLong(text) ||
+        !IsUnscaled(dc))
     {
         dc.DrawText(text, x, y);
         return;
     }
-    const LongTextLayouts::Layout& layout = LongTextLayouts::Instance().Get(dc, text);
+    const LongTextLayouts::Layout& layout = layouts->Get(dc, text);
     // Glyphs may overhang their piece's extent a little.
     const int margin = layout.extent.y;
     const long left = static_cast<long>(visible->x) - margin;

@@ -14,6 +14,10 @@
 
 class wxDC;
 
+/// Whether one logical unit of `dc` is one pixel: no user or logical scale.
+bool IsUnscaled(wxDC& dc);
+
+/// The pieces of the long texts one extent cache has measured, in its font.
 class LongTextLayouts
 {
 public:
@@ -21,10 +25,7 @@ public:
     /// bytes has at least this many.
     static constexpr std::size_t kMinLength = 1024;
 
-    static LongTextLayouts& Instance();
     static bool IsLong(const wxString& text) { return text.length() >= kMinLength; }
-    /// Layouts are kept in unscaled pixels only: a scaled DC measures and draws texts whole.
-    static bool Unscaled(wxDC& dc);
 
     /// The extent of a long `text` in the DC's current font (DC unscaled), as DrawNodeText
     /// draws it: its pieces side by side.
@@ -45,11 +46,13 @@ private:
     std::unordered_map<wxString, Layout, wxStringHash, wxStringEqual> m_layouts;
 
     friend void DrawNodeText(wxDC& dc, const wxString& text, const wxPoint& at,
-                             const wxRect* visible);
+                             const wxRect* visible, LongTextLayouts* layouts);
 };
 
-/// Draws `text` at `at` as wxDC::DrawText does. A long text is drawn only where it can reach
-/// `visible` (client coordinates; nullptr draws it whole).
-void DrawNodeText(wxDC& dc, const wxString& text, const wxPoint& at, const wxRect* visible);
+/// Draws `text` at `at` as wxDC::DrawText does. A long text is drawn in the pieces of
+/// `layouts` (the cache it was measured with), only where they can reach `visible` (client
+/// coordinates); without either it is drawn whole.
+void DrawNodeText(wxDC& dc, const wxString& text, const wxPoint& at, const wxRect* visible,
+                  LongTextLayouts* layouts);
 
 #endif

@@ -18,6 +18,7 @@
 
 class wxDC;
 struct NodeTextExtents;
+class LongTextLayouts;
 
 /// The one type string that makes a function (leaf) node; every other type is a branch node.
 inline constexpr const char* kFunctionNodeType = "Action";
@@ -84,10 +85,11 @@ struct Node
     /// Sets HalfExtent to the size of a drawing with texts of these extents.
     void SizeTo(const NodeTextExtents& texts);
     /// Draws the node at its HalfExtent, with the title for `linkOrder`. Texts too long to
-    /// draw whole at every repaint are drawn only where they can reach `visible` (nullptr:
-    /// everywhere).
+    /// draw whole at every repaint are drawn in the pieces of `longTexts` (the canvas's extent
+    /// cache), only where they can reach `visible`; without both, whole.
     void DrawAsSized(wxDC& dc, const wxPoint& pan, const wxFont& font, unsigned linkOrder,
-                     const NodeTextExtents& texts, const wxRect* visible = nullptr) const;
+                     const NodeTextExtents& texts, const wxRect* visible = nullptr,
+                     LongTextLayouts* longTexts = nullptr) const;
     /// Whether a drawing at the HalfExtent could put a pixel into `area`.
     bool MayReach(const wxPoint& pan, const NodeTextExtents& texts, const wxRect& area) const;
     /// One link to a child, in this node's link colour.

@@ -92,7 +92,8 @@ bool Node::MayReach(const wxPoint& pan, const NodeTextExtents& texts, const wxRe
 }
 
 void Node::DrawAsSized(wxDC& dc, const wxPoint& pan, const wxFont& font, unsigned linkOrder,
-                       const NodeTextExtents& texts, const wxRect* visible) const
+                       const NodeTextExtents& texts, const wxRect* visible,
+                       LongTextLayouts* longTexts) const
 {
     const int x = Position.x + pan.x;
     const int y = Position.y + pan.y;
@@ -123,10 +124,10 @@ void Node::DrawAsSized(wxDC& dc, const wxPoint& pan, const wxFont& font, unsigne
     dc.SetTextForeground(kText);
     // Long texts are drawn only where they can reach `visible`.
     DrawNodeText(dc, TextExtentCache::TitleText(NodeType, linkOrder),
-                 TitleRect(pan, texts).GetPosition(), visible);
+                 TitleRect(pan, texts).GetPosition(), visible, longTexts);
     const int separator = y + texts.title.y + 20;
     dc.DrawLine(x + 10, separator, x + w - 10, separator);
-    DrawNodeText(dc, ToWide(NodeText), LabelRect(pan, texts).GetPosition(), visible);
+    DrawNodeText(dc, ToWide(NodeText), LabelRect(pan, texts).GetPosition(), visible, longTexts);
 }
 
 void Node::Draw(wxDC& dc, const wxPoint& pan, const wxFont& font)

@@ -88,7 +88,7 @@ void SpriteSheetPanel::DrawNodes(wxDC& dc)
         ++m_lastPaint.nodes;
         const ShownNode& shown = m_shownNodes[i];
         shown.node->DrawAsSized(dc, m_panOffset, m_render.Font(), shown.linkOrder, shown.texts,
-                                visible);
+                                visible, &m_render.Extents().LongTexts());
     }
 }
 

@@ -9,13 +9,7 @@
 
 void TextExtentCache::Prepare(wxDC& dc, const wxFont& font)
 {
-    double scaleX = 1.0;
-    double scaleY = 1.0;
-    dc.GetUserScale(&scaleX, &scaleY);
-    double logicalX = 1.0;
-    double logicalY = 1.0;
-    dc.GetLogicalScale(&logicalX, &logicalY);
-    m_bypass = scaleX != 1.0 || scaleY != 1.0 || logicalX != 1.0 || logicalY != 1.0;
+    m_bypass = !IsUnscaled(dc);
 
     const char* locale = std::setlocale(LC_CTYPE, nullptr);
     const std::string currentLocale = locale != nullptr ? locale : "";
@@ -37,7 +31,7 @@ void TextExtentCache::Clear()
 {
     m_titles.clear();
     m_labels.clear();
-    LongTextLayouts::Instance().Clear();
+    m_longTexts.Clear();
     if (++m_generation == 0)
         ++m_generation;
 }
@@ -49,10 +43,10 @@ wxString TextExtentCache::TitleText(const std::string& type, unsigned linkOrder)
     return title;
 }
 
-wxSize TextExtentCache::Measure(wxDC& dc, const wxString& text) const
+wxSize TextExtentCache::Measure(wxDC& dc, const wxString& text)
 {
     if (!m_bypass && LongTextLayouts::IsLong(text))
-        return LongTextLayouts::Instance().Extent(dc, text);
+        return m_longTexts.Extent(dc, text);
     wxCoord width = 0;
     wxCoord height = 0;
     dc.GetTextExtent(text, &width, &height, nullptr, nullptr, m_bypass ? nullptr : &m_font);

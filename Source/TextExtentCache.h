@@ -5,6 +5,8 @@
 #ifndef KESTREL_TEXTEXTENTCACHE_H
 #define KESTREL_TEXTEXTENTCACHE_H
 
+#include "LongText.h"
+
 #include <wx/font.h>
 #include <wx/gdicmn.h>
 
@@ -50,11 +52,15 @@ public:
     /// The title text itself, as drawn.
     static wxString TitleText(const std::string& type, unsigned linkOrder);
 
+    /// The pieces that long texts were measured in, for drawing them the same way.
+    LongTextLayouts& LongTexts() { return m_longTexts; }
+
 private:
-    wxSize Measure(wxDC& dc, const wxString& text) const;
+    wxSize Measure(wxDC& dc, const wxString& text);
 
     std::unordered_map<std::string, TitleRow> m_titles;
     std::unordered_map<std::string, wxSize> m_labels;
+    LongTextLayouts m_longTexts;
 
     wxFont m_font;
     std::string m_locale;
