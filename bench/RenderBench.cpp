@@ -2,8 +2,8 @@
 // baselines measured in the same run. Needs a display (xvfb-run works):
 //   xvfb-run -a -s '-screen 0 1600x1200x24' build/bench/RenderBench
 #include "CanvasBenchMain.h"
-#include "Node.h"
-#include "SpriteSheetPanel.h"
+#include "model/Node.h"
+#include "canvas/SpriteSheetPanel.h"
 
 #include <benchmark/benchmark.h>
 
