@@ -389,7 +389,7 @@ public:
     }
 
 private:
-    const std::vector<std::unique_ptr<Node>>& m_nodes;
+    const std::vector<NodePtr>& m_nodes;
     std::vector<Mark> m_marks;
     std::unordered_map<const Node*, Mark> m_strangers;
 };
