@@ -148,11 +148,6 @@ std::string ReadNode(const MemberValue* const (&members)[kNodeMemberCount], Node
     return {};
 }
 
-/// The shortest text a sound element of "Nodes" can have (no spaces, empty strings, one-digit
-/// numbers): `{"NodeType":"","NodeText":"","Position":[0,0],"HalfExtent":[0,0],"IsHead":0,`
-/// `"Tag":0,"ParentTag":0}`. A text of n bytes holds at most n / 98 sound nodes.
-constexpr std::size_t kShortestNodeText = 98;
-
 /// Takes the parser's events and keeps only what a project needs: the first "TagCount" and
 /// "Nodes" of the root object and, of each node object, the first occurrence of each member.
 /// Everything else, however deeply nested, is passed over without being stored, so the parse
@@ -481,6 +476,15 @@ std::uint32_t TagCountAfterLoad(const Project& project, std::uint64_t nextTag)
     return lowest;
 }
 
+/// Sets the project's TagCount after the load, from its file's and its nodes' tags.
+void CountTags(Project& project)
+{
+    std::uint64_t nextTag = 0; // one past the largest tag
+    for (const NodeRecord& record : project.nodes)
+        nextTag = std::max<std::uint64_t>(nextTag, std::uint64_t{record.tag} + 1);
+    project.tagCount = TagCountAfterLoad(project, nextTag);
+}
+
 /// After a sound parse: the project's own faults, and its TagCount after the load.
 std::string CheckProject(const ProjectHandler& handler, Project& project)
 {
@@ -488,10 +492,7 @@ std::string CheckProject(const ProjectHandler& handler, Project& project)
     if (!fault.empty())
         return fault;
     project.fileTagCount = handler.FileTagCount();
-    std::uint64_t nextTag = 0; // one past the largest tag
-    for (const NodeRecord& record : project.nodes)
-        nextTag = std::max<std::uint64_t>(nextTag, std::uint64_t{record.tag} + 1);
-    project.tagCount = TagCountAfterLoad(project, nextTag);
+    CountTags(project);
     return {};
 }
 
@@ -506,6 +507,13 @@ ProjectLoadResult Refuse(std::string reason)
 
 ProjectLoadResult ParseProject(ProjectText& text, std::size_t size, Project& project)
 {
+    if (ParseWrittenLayout(text, size, project))
+    {
+        CountTags(project);
+        ProjectLoadResult result;
+        result.ok = true;
+        return result;
+    }
     ProjectHandler handler(project, size);
     rapidjson::Reader reader;
     if (text.Complete())

@@ -1,0 +1,377 @@
+// The quick way through a load: a text in exactly the layout that the writer produces (the
+// root's "TagCount" then "Nodes", each node's eight members in the writer's order, integers in
+// range, strings within their limits) is read straight into records, without the general
+// parser's events. Anything else, however small, makes this parse give up before it has
+// changed a byte of the text, and the general parse (ProjectParse.cpp) reads the text from the
+// start: it alone decides every refusal, so a text is refused exactly as it always was.
+//
+// What is accepted here is a subset of what the general parse accepts, and gives the same
+// records: strict JSON (RFC 8259 whitespace, no leading zeros, no fractions or exponents),
+// every member present once and of its type. Strings with escapes are checked on the way and
+// decoded over the text only once the whole text has been accepted, as the general parse
+// decodes them in place.
+#include "model/Node.h"
+#include "files/ProjectLoad.h"
+#include "files/ProjectText.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace ProjectLoading
+{
+namespace
+{
+bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// The value of a hexadecimal digit, or -1.
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+/// The code point of the four hexadecimal digits at `at`, or -1.
+long Hex4(const char* at)
+{
+    long value = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const int digit = HexValue(at[i]);
+        if (digit < 0)
+            return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+/// The bytes an escape stands for, after its backslash: 1 for the short escapes; 1 to 3 for a
+/// \u escape outside the surrogates (UTF-8), whose length in the text is then 6. 0 for what
+/// this parse leaves to the general one: surrogates and anything invalid.
+std::size_t EscapedBytes(const char* escape, char& decoded, long& codePoint)
+{
+    codePoint = -1;
+    switch (*escape)
+    {
+    case '"':
+    case '\\':
+    case '/':
+        decoded = *escape;
+        return 1;
+    case 'b':
+        decoded = '\b';
+        return 1;
+    case 'f':
+        decoded = '\f';
+        return 1;
+    case 'n':
+        decoded = '\n';
+        return 1;
+    case 'r':
+        decoded = '\r';
+        return 1;
+    case 't':
+        decoded = '\t';
+        return 1;
+    case 'u':
+        codePoint = Hex4(escape + 1);
+        if (codePoint < 0 || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return 0;
+        return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : 3;
+    default:
+        return 0;
+    }
+}
+
+/// Decodes the escaped string of `length` raw bytes at `at` over itself; returns its decoded
+/// length. The string was checked by the parse.
+std::size_t DecodeInPlace(char* at, std::size_t length)
+{
+    const char* from = at;
+    const char* const end = at + length;
+    char* to = at;
+    while (from < end)
+    {
+        if (*from != '\\')
+        {
+            *to++ = *from++;
+            continue;
+        }
+        char decoded = 0;
+        long codePoint = 0;
+        const std::size_t bytes = EscapedBytes(from + 1, decoded, codePoint);
+        if (codePoint < 0)
+        {
+            *to++ = decoded;
+            from += 2;
+            continue;
+        }
+        const auto point = static_cast<unsigned long>(codePoint);
+        if (bytes == 1)
+            *to++ = static_cast<char>(point);
+        else if (bytes == 2)
+        {
+            *to++ = static_cast<char>(0xC0 | (point >> 6));
+            *to++ = static_cast<char>(0x80 | (point & 0x3F));
+        }
+        else
+        {
+            *to++ = static_cast<char>(0xE0 | (point >> 12));
+            *to++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            *to++ = static_cast<char>(0x80 | (point & 0x3F));
+        }
+        from += 6;
+    }
+    return static_cast<std::size_t>(to - at);
+}
+
+/// One pass over the text; every method returns false where the text leaves the layout.
+class LayoutParser
+{
+public:
+    LayoutParser(char* begin, char* end, Project& project)
+        : m_at(begin), m_end(end), m_project(project)
+    {
+    }
+
+    bool Parse()
+    {
+        std::uint64_t tagCount = 0;
+        if (!Take('{') || !Key("\"TagCount\"") || !Unsigned(tagCount) || !Take(',') ||
+            !Key("\"Nodes\"") || !Take('['))
+            return false;
+        SkipSpace();
+        if (*m_at == ']')
+            ++m_at;
+        else
+        {
+            for (;;)
+            {
+                if (!Node())
+                    return false;
+                SkipSpace();
+                const char c = *m_at++;
+                if (c == ']')
+                    break;
+                if (c != ',')
+                    return false;
+            }
+        }
+        if (!Take('}'))
+            return false;
+        SkipSpace();
+        if (m_at != m_end)
+            return false;
+        m_project.fileTagCount = static_cast<std::uint32_t>(tagCount);
+        for (const Escaped& escaped : m_escaped)
+        {
+            NodeRecord& record = m_project.nodes[escaped.node];
+            if (escaped.inType)
+                record.typeLength = DecodeInPlace(const_cast<char*>(record.type), record.typeLength);
+            else
+                record.textLength = DecodeInPlace(const_cast<char*>(record.text), record.textLength);
+        }
+        return true;
+    }
+
+private:
+    /// A string with escapes, still raw in the text.
+    struct Escaped
+    {
+        std::uint32_t node;
+        bool inType;
+    };
+
+    void SkipSpace()
+    {
+        while (IsSpace(*m_at))
+            ++m_at;
+    }
+
+    bool Take(char c)
+    {
+        SkipSpace();
+        if (*m_at != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    /// The key `quoted` (with its quotes, as the writer spells it) and its colon.
+    template <std::size_t N> bool Key(const char (&quoted)[N])
+    {
+        SkipSpace();
+        if (static_cast<std::size_t>(m_end - m_at) < N - 1 ||
+            std::memcmp(m_at, quoted, N - 1) != 0)
+            return false;
+        m_at += N - 1;
+        return Take(':');
+    }
+
+    /// A string of at most `limit` bytes once decoded: where it starts and its raw length.
+    bool String(const char*& start, std::size_t& length, std::size_t limit, bool& escaped)
+    {
+        if (!Take('"'))
+            return false;
+        start = m_at;
+        std::size_t decoded = 0;
+        escaped = false;
+        for (;;)
+        {
+            const auto c = static_cast<unsigned char>(*m_at);
+            if (c == '"')
+                break;
+            if (c < 0x20)
+                return false; // a control byte or the end of the text
+            if (c == '\\')
+            {
+                char ignored = 0;
+                long codePoint = 0;
+                const std::size_t bytes = EscapedBytes(m_at + 1, ignored, codePoint);
+                if (bytes == 0)
+                    return false;
+                decoded += bytes;
+                m_at += codePoint < 0 ? 2 : 6;
+                escaped = true;
+                continue;
+            }
+            ++decoded;
+            ++m_at;
+        }
+        length = static_cast<std::size_t>(m_at - start);
+        ++m_at;
+        return decoded <= limit;
+    }
+
+    /// An integer without fraction or exponent, as sign and magnitude; at most ten digits.
+    bool Integer(bool& negative, std::uint64_t& magnitude)
+    {
+        SkipSpace();
+        negative = *m_at == '-';
+        if (negative)
+            ++m_at;
+        if (!IsDigit(*m_at) || (*m_at == '0' && IsDigit(m_at[1])))
+            return false;
+        magnitude = 0;
+        const char* const first = m_at;
+        while (IsDigit(*m_at))
+        {
+            if (m_at - first == 10)
+                return false;
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(*m_at - '0');
+            ++m_at;
+        }
+        return *m_at != '.' && *m_at != 'e' && *m_at != 'E';
+    }
+
+    /// An integer from 0 to 4294967295 ("-0" is 0, as the general parse reads it).
+    bool Unsigned(std::uint64_t& value)
+    {
+        bool negative = false;
+        if (!Integer(negative, value))
+            return false;
+        return value <= std::numeric_limits<std::uint32_t>::max() && (!negative || value == 0);
+    }
+
+    /// An integer from -2147483648 to 2147483647.
+    bool Signed(std::int32_t& value)
+    {
+        bool negative = false;
+        std::uint64_t magnitude = 0;
+        if (!Integer(negative, magnitude))
+            return false;
+        const std::int64_t signedValue =
+            negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+        if (signedValue < std::numeric_limits<std::int32_t>::min() ||
+            signedValue > std::numeric_limits<std::int32_t>::max())
+            return false;
+        value = static_cast<std::int32_t>(signedValue);
+        return true;
+    }
+
+    /// An array of exactly two integers from -2147483648 to 2147483647.
+    bool Point(wxPoint& point)
+    {
+        return Take('[') && Signed(point.x) && Take(',') && Signed(point.y) && Take(']');
+    }
+
+    bool Node()
+    {
+        NodeRecord record;
+        bool typeEscaped = false;
+        bool textEscaped = false;
+        if (!Take('{') || !Key("\"NodeType\"") ||
+            !String(record.type, record.typeLength, kMaxNodeTypeBytes, typeEscaped) ||
+            !Take(',') || !Key("\"NodeText\"") ||
+            !String(record.text, record.textLength, kMaxNodeTextBytes, textEscaped) ||
+            !Take(',') || !Key("\"Position\"") || !Point(record.position) || !Take(',') ||
+            !Key("\"HalfExtent\"") || !Point(record.halfExtent) || !Take(',') ||
+            !Key("\"IsHead\""))
+            return false;
+        SkipSpace();
+        if (static_cast<std::size_t>(m_end - m_at) >= 4 && std::memcmp(m_at, "true", 4) == 0)
+        {
+            record.isHead = true;
+            m_at += 4;
+        }
+        else if (static_cast<std::size_t>(m_end - m_at) >= 5 && std::memcmp(m_at, "false", 5) == 0)
+            m_at += 5;
+        else
+            return false;
+        std::uint64_t tag = 0;
+        if (!Take(',') || !Key("\"Tag\"") || !Unsigned(tag) || !Take(',') ||
+            !Key("\"ParentTag\"") || !Signed(record.parentTag) || !Take(',') ||
+            !Key("\"Index\""))
+            return false;
+        record.tag = static_cast<std::uint32_t>(tag);
+        bool negative = false;
+        std::uint64_t index = 0;
+        if (!Integer(negative, index) || !Take('}'))
+            return false;
+        // Read as the general parse reads it: a negative Index wraps into the unsigned range.
+        if (negative)
+        {
+            if (index > std::uint64_t{1} << 31)
+                return false;
+            record.index = static_cast<std::uint32_t>(0 - index);
+        }
+        else
+        {
+            if (index > std::numeric_limits<std::uint32_t>::max())
+                return false;
+            record.index = static_cast<std::uint32_t>(index);
+        }
+        const auto position = static_cast<std::uint32_t>(m_project.nodes.size());
+        if (typeEscaped)
+            m_escaped.push_back({position, true});
+        if (textEscaped)
+            m_escaped.push_back({position, false});
+        m_project.nodes.push_back(record);
+        return true;
+    }
+
+    char* m_at;
+    char* const m_end; ///< holds a zero byte
+    Project& m_project;
+    ScratchVector<Escaped> m_escaped;
+};
+} // namespace
+
+bool ParseWrittenLayout(ProjectText& text, std::size_t size, Project& project)
+{
+    if (!text.Complete() || text.ZeroAt() != ProjectText::kNoZero || text.ReadError() != 0)
+        return false;
+    project.nodes.reserve(size / kShortestNodeText + 1);
+    LayoutParser parser(text.Begin(), text.Begin() + size, project);
+    if (parser.Parse())
+        return true;
+    project.nodes.clear();
+    return false;
+}
+} // namespace ProjectLoading
