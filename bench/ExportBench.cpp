@@ -5,8 +5,8 @@
 //   build/bench/ExportBench
 #include "FileBench.h"
 #include "MedianRatios.h"
-#include "model/Node.h"
 #include "files/XmlExport.h"
+#include "model/Node.h"
 
 #include <benchmark/benchmark.h>
 

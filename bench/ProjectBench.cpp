@@ -6,12 +6,12 @@
 //   build/bench/ProjectBench
 // The wide and deep shapes punish passes that are quadratic over a parent's children or the
 // depth of the tree; the bushy tree (ten children to a branch) is the one the ratios use.
-#include "files/AtomicFile.h"
 #include "FileBench.h"
 #include "MedianRatios.h"
-#include "model/Node.h"
+#include "files/AtomicFile.h"
 #include "files/ProjectReader.h"
 #include "files/ProjectWriter.h"
+#include "model/Node.h"
 
 #include <rapidjson/document.h>
 
@@ -311,16 +311,15 @@ int main(int argc, char** argv)
                            "BM_LoadBushy/100000", "BM_ParseInsitu/100000", 1.5}});
     // Cost per node at 1,000,000 nodes / at 100,000: the large run's median over ten times
     // the small one's.
-    PrintPerNodeRatios(medians, 10.0,
-                       {{"save (temp file, fsync, rename)", "BM_SaveFile/1000000",
-                         "BM_SaveFile/100000", 1.15},
-                        {"load", "BM_LoadBushy/1000000", "BM_LoadBushy/100000", 1.15},
-                        {"(not a goal) save's formatting alone", "BM_SaveBushy/1000000",
-                         "BM_SaveBushy/100000", 0},
-                        {"(not a goal) one write + fsync", "BM_WriteAndSyncProject/1000000",
-                         "BM_WriteAndSyncProject/100000", 0},
-                        {"(not a goal) RapidJSON's in-situ parse", "BM_ParseInsitu/1000000",
-                         "BM_ParseInsitu/100000", 0}});
+    PrintPerNodeRatios(
+        medians, 10.0,
+        {{"save (temp file, fsync, rename)", "BM_SaveFile/1000000", "BM_SaveFile/100000", 1.15},
+         {"load", "BM_LoadBushy/1000000", "BM_LoadBushy/100000", 1.15},
+         {"(not a goal) save's formatting alone", "BM_SaveBushy/1000000", "BM_SaveBushy/100000", 0},
+         {"(not a goal) one write + fsync", "BM_WriteAndSyncProject/1000000",
+          "BM_WriteAndSyncProject/100000", 0},
+         {"(not a goal) RapidJSON's in-situ parse", "BM_ParseInsitu/1000000",
+          "BM_ParseInsitu/100000", 0}});
     // Not a goal: the parse that does not recurse, as the reader's must not, for comparison.
     const double iterative = medians.Median("BM_ParseInsituIterative/100000");
     const double recursive = medians.Median("BM_ParseInsitu/100000");

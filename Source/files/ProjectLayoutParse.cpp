@@ -10,9 +10,9 @@
 // every member present once and of its type. Strings with escapes are checked on the way and
 // decoded over the text only once the whole text has been accepted, as the general parse
 // decodes them in place.
-#include "model/Node.h"
 #include "files/ProjectLoad.h"
 #include "files/ProjectText.h"
+#include "model/Node.h"
 
 #include <cstdint>
 #include <cstring>
@@ -173,9 +173,11 @@ public:
         {
             NodeRecord& record = m_project.nodes[escaped.node];
             if (escaped.inType)
-                record.typeLength = DecodeInPlace(const_cast<char*>(record.type), record.typeLength);
+                record.typeLength =
+                    DecodeInPlace(const_cast<char*>(record.type), record.typeLength);
             else
-                record.textLength = DecodeInPlace(const_cast<char*>(record.text), record.textLength);
+                record.textLength =
+                    DecodeInPlace(const_cast<char*>(record.text), record.textLength);
         }
         return true;
     }
@@ -207,8 +209,7 @@ private:
     template <std::size_t N> bool Key(const char (&quoted)[N])
     {
         SkipSpace();
-        if (static_cast<std::size_t>(m_end - m_at) < N - 1 ||
-            std::memcmp(m_at, quoted, N - 1) != 0)
+        if (static_cast<std::size_t>(m_end - m_at) < N - 1 || std::memcmp(m_at, quoted, N - 1) != 0)
             return false;
         m_at += N - 1;
         return Take(':');
@@ -307,12 +308,11 @@ private:
         bool typeEscaped = false;
         bool textEscaped = false;
         if (!Take('{') || !Key("\"NodeType\"") ||
-            !String(record.type, record.typeLength, kMaxNodeTypeBytes, typeEscaped) ||
-            !Take(',') || !Key("\"NodeText\"") ||
-            !String(record.text, record.textLength, kMaxNodeTextBytes, textEscaped) ||
-            !Take(',') || !Key("\"Position\"") || !Point(record.position) || !Take(',') ||
-            !Key("\"HalfExtent\"") || !Point(record.halfExtent) || !Take(',') ||
-            !Key("\"IsHead\""))
+            !String(record.type, record.typeLength, kMaxNodeTypeBytes, typeEscaped) || !Take(',') ||
+            !Key("\"NodeText\"") ||
+            !String(record.text, record.textLength, kMaxNodeTextBytes, textEscaped) || !Take(',') ||
+            !Key("\"Position\"") || !Point(record.position) || !Take(',') ||
+            !Key("\"HalfExtent\"") || !Point(record.halfExtent) || !Take(',') || !Key("\"IsHead\""))
             return false;
         SkipSpace();
         if (static_cast<std::size_t>(m_end - m_at) >= 4 && std::memcmp(m_at, "true", 4) == 0)
@@ -326,8 +326,7 @@ private:
             return false;
         std::uint64_t tag = 0;
         if (!Take(',') || !Key("\"Tag\"") || !Unsigned(tag) || !Take(',') ||
-            !Key("\"ParentTag\"") || !Signed(record.parentTag) || !Take(',') ||
-            !Key("\"Index\""))
+            !Key("\"ParentTag\"") || !Signed(record.parentTag) || !Take(',') || !Key("\"Index\""))
             return false;
         record.tag = static_cast<std::uint32_t>(tag);
         bool negative = false;
