@@ -15,7 +15,6 @@
 #include "model/Node.h"
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace ProjectLoading
@@ -135,8 +134,8 @@ std::size_t DecodeInPlace(char* at, std::size_t length)
 class LayoutParser
 {
 public:
-    LayoutParser(char* begin, char* end, Project& project)
-        : m_at(begin), m_end(end), m_project(project)
+    LayoutParser(ProjectText& text, Project& project)
+        : m_text(text), m_at(text.Begin()), m_project(project)
     {
     }
 
@@ -147,7 +146,7 @@ public:
             !Key("\"Nodes\"") || !Take('['))
             return false;
         SkipSpace();
-        if (*m_at == ']')
+        if (Peek() == ']')
             ++m_at;
         else
         {
@@ -156,7 +155,8 @@ public:
                 if (!Node())
                     return false;
                 SkipSpace();
-                const char c = *m_at++;
+                const char c = Peek();
+                ++m_at;
                 if (c == ']')
                     break;
                 if (c != ',')
@@ -166,7 +166,9 @@ public:
         if (!Take('}'))
             return false;
         SkipSpace();
-        if (m_at != m_end)
+        // The end of the text, read whole, with no zero byte in it.
+        if (Peek() != '\0' || !m_text.Complete() || m_text.ZeroAt() != ProjectText::kNoZero ||
+            m_text.ReadError() != 0)
             return false;
         m_project.fileTagCount = static_cast<std::uint32_t>(tagCount);
         for (const Escaped& escaped : m_escaped)
@@ -190,18 +192,36 @@ private:
         bool inType;
     };
 
+    /// The byte at `at`. A zero byte is either the end of what has been read so far, and the
+    /// text is read on, or the end of the text; so the common case costs one test.
+    char At(char* at) const
+    {
+        const char c = *at;
+        return c != '\0' ? c : m_text.AtZero(at);
+    }
+    char Peek() const { return At(m_at); }
+
     void SkipSpace()
     {
-        while (IsSpace(*m_at))
+        while (IsSpace(Peek()))
             ++m_at;
     }
 
     bool Take(char c)
     {
         SkipSpace();
-        if (*m_at != c)
+        if (Peek() != c)
             return false;
         ++m_at;
+        return true;
+    }
+
+    /// The bytes of `word` here.
+    template <std::size_t N> bool Word(const char (&word)[N])
+    {
+        for (std::size_t i = 0; i + 1 < N; ++i, ++m_at)
+            if (Peek() != word[i])
+                return false;
         return true;
     }
 
@@ -209,10 +229,7 @@ private:
     template <std::size_t N> bool Key(const char (&quoted)[N])
     {
         SkipSpace();
-        if (static_cast<std::size_t>(m_end - m_at) < N - 1 || std::memcmp(m_at, quoted, N - 1) != 0)
-            return false;
-        m_at += N - 1;
-        return Take(':');
+        return Word(quoted) && Take(':');
     }
 
     /// A string of at most `limit` bytes once decoded: where it starts and its raw length.
@@ -229,9 +246,18 @@ private:
             if (c == '"')
                 break;
             if (c < 0x20)
-                return false; // a control byte or the end of the text
+            {
+                // A control byte, or the end of the text; or only of what has been read.
+                if (c == 0 && m_text.AtZero(m_at) != '\0')
+                    continue;
+                return false;
+            }
             if (c == '\\')
             {
+                // The escape's bytes read, as far as the text has them.
+                for (char* next = m_at + 1; next < m_at + 6 && At(next) != '\0'; ++next)
+                {
+                }
                 char ignored = 0;
                 long codePoint = 0;
                 const std::size_t bytes = EscapedBytes(m_at + 1, ignored, codePoint);
@@ -254,21 +280,23 @@ private:
     bool Integer(bool& negative, std::uint64_t& magnitude)
     {
         SkipSpace();
-        negative = *m_at == '-';
+        negative = Peek() == '-';
         if (negative)
             ++m_at;
-        if (!IsDigit(*m_at) || (*m_at == '0' && IsDigit(m_at[1])))
+        const char first = Peek();
+        if (!IsDigit(first))
             return false;
         magnitude = 0;
-        const char* const first = m_at;
-        while (IsDigit(*m_at))
+        int digits = 0;
+        for (char c = first; IsDigit(c); c = Peek())
         {
-            if (m_at - first == 10)
+            if (++digits > 10)
                 return false;
-            magnitude = magnitude * 10 + static_cast<std::uint64_t>(*m_at - '0');
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
             ++m_at;
         }
-        return *m_at != '.' && *m_at != 'e' && *m_at != 'E';
+        const char after = Peek();
+        return (first != '0' || digits == 1) && after != '.' && after != 'e' && after != 'E';
     }
 
     /// An integer from 0 to 4294967295 ("-0" is 0, as the general parse reads it).
@@ -315,14 +343,13 @@ private:
             !Key("\"HalfExtent\"") || !Point(record.halfExtent) || !Take(',') || !Key("\"IsHead\""))
             return false;
         SkipSpace();
-        if (static_cast<std::size_t>(m_end - m_at) >= 4 && std::memcmp(m_at, "true", 4) == 0)
+        if (Peek() == 't')
         {
+            if (!Word("true"))
+                return false;
             record.isHead = true;
-            m_at += 4;
         }
-        else if (static_cast<std::size_t>(m_end - m_at) >= 5 && std::memcmp(m_at, "false", 5) == 0)
-            m_at += 5;
-        else
+        else if (!Word("false"))
             return false;
         std::uint64_t tag = 0;
         if (!Take(',') || !Key("\"Tag\"") || !Unsigned(tag) || !Take(',') ||
@@ -355,8 +382,8 @@ private:
         return true;
     }
 
+    ProjectText& m_text;
     char* m_at;
-    char* const m_end; ///< holds a zero byte
     Project& m_project;
     ScratchVector<Escaped> m_escaped;
 };
@@ -364,10 +391,10 @@ private:
 
 bool ParseWrittenLayout(ProjectText& text, std::size_t size, Project& project)
 {
-    if (!text.Complete() || text.ZeroAt() != ProjectText::kNoZero || text.ReadError() != 0)
+    if (text.ZeroAt() != ProjectText::kNoZero || text.ReadError() != 0)
         return false;
     project.nodes.reserve(size / kShortestNodeText + 1);
-    LayoutParser parser(text.Begin(), text.Begin() + size, project);
+    LayoutParser parser(text, project);
     if (parser.Parse())
         return true;
     project.nodes.clear();
