@@ -131,7 +131,9 @@ std::size_t DecodeInPlace(char* at, std::size_t length)
 }
 
 /// One pass over the text; every method returns false where the text leaves the layout.
-class LayoutParser
+/// `kReadsOn`: the text is read from its file as the parse goes; otherwise it is all there,
+/// and the zero byte after it ends every loop without a test of its own.
+template <bool kReadsOn> class LayoutParser
 {
 public:
     LayoutParser(ProjectText& text, Project& project)
@@ -197,14 +199,25 @@ private:
     char At(char* at) const
     {
         const char c = *at;
-        return c != '\0' ? c : m_text.AtZero(at);
+        if constexpr (kReadsOn)
+            return c != '\0' ? c : ReadOn(at);
+        return c;
+    }
+    /// Kept out of line, so that the loops that test every byte stay small.
+    [[gnu::noinline, gnu::cold]] char ReadOn(char* at) const
+    {
+        return kReadsOn ? m_text.AtZero(at) : '\0';
     }
     char Peek() const { return At(m_at); }
 
+    // The loops below run on a local pointer, which stays in a register: the call that reads
+    // on happens only at a zero byte.
     void SkipSpace()
     {
-        while (IsSpace(Peek()))
-            ++m_at;
+        char* at = m_at;
+        while (IsSpace(At(at)))
+            ++at;
+        m_at = at;
     }
 
     bool Take(char c)
@@ -219,9 +232,11 @@ private:
     /// The bytes of `word` here.
     template <std::size_t N> bool Word(const char (&word)[N])
     {
-        for (std::size_t i = 0; i + 1 < N; ++i, ++m_at)
-            if (Peek() != word[i])
+        char* at = m_at;
+        for (std::size_t i = 0; i + 1 < N; ++i, ++at)
+            if (At(at) != word[i])
                 return false;
+        m_at = at;
         return true;
     }
 
@@ -237,42 +252,43 @@ private:
     {
         if (!Take('"'))
             return false;
-        start = m_at;
+        char* at = m_at;
+        start = at;
         std::size_t decoded = 0;
         escaped = false;
         for (;;)
         {
-            const auto c = static_cast<unsigned char>(*m_at);
+            const auto c = static_cast<unsigned char>(*at);
             if (c == '"')
                 break;
             if (c < 0x20)
             {
                 // A control byte, or the end of the text; or only of what has been read.
-                if (c == 0 && m_text.AtZero(m_at) != '\0')
+                if (c == 0 && ReadOn(at) != '\0')
                     continue;
                 return false;
             }
             if (c == '\\')
             {
                 // The escape's bytes read, as far as the text has them.
-                for (char* next = m_at + 1; next < m_at + 6 && At(next) != '\0'; ++next)
+                for (char* next = at + 1; next < at + 6 && At(next) != '\0'; ++next)
                 {
                 }
                 char ignored = 0;
                 long codePoint = 0;
-                const std::size_t bytes = EscapedBytes(m_at + 1, ignored, codePoint);
+                const std::size_t bytes = EscapedBytes(at + 1, ignored, codePoint);
                 if (bytes == 0)
                     return false;
                 decoded += bytes;
-                m_at += codePoint < 0 ? 2 : 6;
+                at += codePoint < 0 ? 2 : 6;
                 escaped = true;
                 continue;
             }
             ++decoded;
-            ++m_at;
+            ++at;
         }
-        length = static_cast<std::size_t>(m_at - start);
-        ++m_at;
+        length = static_cast<std::size_t>(at - start);
+        m_at = at + 1;
         return decoded <= limit;
     }
 
@@ -280,23 +296,26 @@ private:
     bool Integer(bool& negative, std::uint64_t& magnitude)
     {
         SkipSpace();
-        negative = Peek() == '-';
+        char* at = m_at;
+        negative = At(at) == '-';
         if (negative)
-            ++m_at;
-        const char first = Peek();
+            ++at;
+        const char first = At(at);
         if (!IsDigit(first))
             return false;
-        magnitude = 0;
-        int digits = 0;
-        for (char c = first; IsDigit(c); c = Peek())
+        std::uint64_t value = 0;
+        char* const digits = at;
+        for (char c = first; IsDigit(c); c = At(at))
         {
-            if (++digits > 10)
+            if (at - digits == 10)
                 return false;
-            magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
-            ++m_at;
+            value = value * 10 + static_cast<std::uint64_t>(c - '0');
+            ++at;
         }
-        const char after = Peek();
-        return (first != '0' || digits == 1) && after != '.' && after != 'e' && after != 'E';
+        const char after = At(at);
+        m_at = at;
+        magnitude = value;
+        return (first != '0' || at - digits == 1) && after != '.' && after != 'e' && after != 'E';
     }
 
     /// An integer from 0 to 4294967295 ("-0" is 0, as the general parse reads it).
@@ -394,8 +413,8 @@ bool ParseWrittenLayout(ProjectText& text, std::size_t size, Project& project)
     if (text.ZeroAt() != ProjectText::kNoZero || text.ReadError() != 0)
         return false;
     project.nodes.reserve(size / kShortestNodeText + 1);
-    LayoutParser parser(text, project);
-    if (parser.Parse())
+    if (text.Complete() ? LayoutParser<false>(text, project).Parse()
+                        : LayoutParser<true>(text, project).Parse())
         return true;
     project.nodes.clear();
     return false;
