@@ -87,7 +87,7 @@ void Run(benchmark::State& state, const NodeGraph& graph)
         bytes = buffer.Count();
         benchmark::DoNotOptimize(bytes);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
     state.counters["nodes"] = static_cast<double>(graph.Nodes.size());
 }
 
