@@ -3,8 +3,8 @@
 #ifndef KESTREL_BENCH_CANVASBENCHMAIN_H
 #define KESTREL_BENCH_CANVASBENCHMAIN_H
 
-#include "Node.h"
-#include "SpriteSheetPanel.h"
+#include "model/Node.h"
+#include "canvas/SpriteSheetPanel.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>

@@ -4,8 +4,8 @@
 //   build/bench/ExportBench
 #include "FileBench.h"
 #include "MedianRatios.h"
-#include "Node.h"
-#include "XmlExport.h"
+#include "model/Node.h"
+#include "files/XmlExport.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // length limits of node texts. Needs a display:
 //   xvfb-run -a build/bench/LongLabelBench
 #include "CanvasBenchMain.h"
-#include "Node.h"
-#include "RenderState.h"
-#include "SpriteSheetPanel.h"
+#include "model/Node.h"
+#include "canvas/RenderState.h"
+#include "canvas/SpriteSheetPanel.h"
 
 #include <benchmark/benchmark.h>
 

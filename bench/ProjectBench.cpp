@@ -4,12 +4,12 @@
 //   build/bench/ProjectBench
 // The wide and deep shapes punish passes that are quadratic over a parent's children or the
 // depth of the tree; the bushy tree (ten children to a branch) is the one the ratios use.
-#include "AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "FileBench.h"
 #include "MedianRatios.h"
-#include "Node.h"
-#include "ProjectReader.h"
-#include "ProjectWriter.h"
+#include "model/Node.h"
+#include "files/ProjectReader.h"
+#include "files/ProjectWriter.h"
 
 #include <rapidjson/document.h>
 

@@ -3,8 +3,8 @@
 //   xvfb-run -a -s '-screen 0 1600x1200x24' build/bench/RenderBench
 #include "CanvasBenchMain.h"
 #include "ConsoleColour.h"
-#include "Node.h"
-#include "SpriteSheetPanel.h"
+#include "model/Node.h"
+#include "canvas/SpriteSheetPanel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,13 +5,13 @@
 //   tests/gui/run-headless build/bench/WindowBench [open-piled|drag-wide|peak <nodes>]
 // Without arguments it runs the first two; "peak" writes its project in a child process
 // first, so that only the editor's own memory counts.
-#include "AppGlobals.h"
-#include "Ids.h"
-#include "MainFrame.h"
-#include "Node.h"
-#include "ProjectWriter.h"
-#include "SpriteSheetPanel.h"
-#include "TextConv.h"
+#include "app/AppGlobals.h"
+#include "app/Ids.h"
+#include "app/MainFrame.h"
+#include "model/Node.h"
+#include "files/ProjectWriter.h"
+#include "canvas/SpriteSheetPanel.h"
+#include "text/TextConv.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
@@ -172,7 +172,7 @@ void OpenPiled(MainFrame* frame)
 double DragSteps(Node* dragged, int steps)
 {
     SpriteSheetPanel* canvas = gSpriteSheetPanel;
-    const wxPoint press = dragged->BodyRect(canvas->m_panOffset).GetPosition() + wxPoint(30, 30);
+    const wxPoint press = BodyRect(*dragged, canvas->m_panOffset).GetPosition() + wxPoint(30, 30);
     const auto send = [canvas](wxEventType type, const wxPoint& at, bool left)
     {
         wxMouseEvent event(type);

@@ -1,8 +1,8 @@
 #include "CliCommands.h"
 
-#include "FileCommands.h"
-#include "Node.h"
-#include "XmlExport.h"
+#include "files/FileCommands.h"
+#include "model/Node.h"
+#include "files/XmlExport.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 // kestrel-cli: exports and checks projects without a window, for build pipelines. It needs
 // no display: nothing here starts the toolkit's GUI, only its base library in console mode.
 #include "CliCommands.h"
-#include "TextConv.h"
+#include "text/TextConv.h"
 
 #include <wx/init.h>
 

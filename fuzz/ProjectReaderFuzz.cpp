@@ -3,8 +3,8 @@
 // (tests/common/GraphInvariants.h), and saved, reloaded and saved again it must give the same
 // bytes but for TagCount. Any violation aborts, so the fuzzer keeps the input.
 #include "GraphInvariants.h"
-#include "Node.h"
-#include "ProjectReader.h"
+#include "model/Node.h"
+#include "files/ProjectReader.h"
 
 #include <cstddef>
 #include <cstdint>

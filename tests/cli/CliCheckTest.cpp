@@ -3,9 +3,9 @@
 #include "CliTestSupport.h"
 #include "TestFiles.h"
 
-#include "FileCommands.h"
-#include "Node.h"
-#include "ProjectReader.h"
+#include "files/FileCommands.h"
+#include "model/Node.h"
+#include "files/ProjectReader.h"
 
 #include <gtest/gtest.h>
 

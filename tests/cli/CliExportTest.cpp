@@ -3,9 +3,9 @@
 #include "CliTestSupport.h"
 #include "TestFiles.h"
 
-#include "FileCommands.h"
-#include "Node.h"
-#include "XmlExport.h"
+#include "files/FileCommands.h"
+#include "model/Node.h"
+#include "files/XmlExport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +25,11 @@ struct EditorOutcome
 
 EditorOutcome ExportLikeTheEditor(const std::string& project, const std::string& output)
 {
-    gNodeGraph.Clear();
-    gNodeGraph.TagCount = 0;
+    NodeGraph graph;
     EditorOutcome outcome;
-    outcome.load = OpenProjectFile(project, gNodeGraph);
+    outcome.load = OpenProjectFile(project, graph);
     if (outcome.load.ok)
-        outcome.exported = ExportTreeXml(output);
+        outcome.exported = ExportTreeXml(output, graph);
     return outcome;
 }
 

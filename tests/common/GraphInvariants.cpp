@@ -1,8 +1,8 @@
 #include "GraphInvariants.h"
 
-#include "Node.h"
-#include "ProjectReader.h"
-#include "ProjectWriter.h"
+#include "model/Node.h"
+#include "files/ProjectReader.h"
+#include "files/ProjectWriter.h"
 
 #include <algorithm>
 #include <cstdint>

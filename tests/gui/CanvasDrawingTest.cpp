@@ -1,8 +1,9 @@
 // What the canvas paints, read back from a memory bitmap of the canvas's client size.
 #include "CanvasTestSupport.h"
+#include "canvas/EditorGraph.h"
 
-#include "ProjectReader.h"
-#include "TextConv.h"
+#include "files/ProjectReader.h"
+#include "text/TextConv.h"
 
 #include <wx/dcmemory.h>
 
@@ -168,9 +169,9 @@ struct NodeSamples
 
 NodeSamples Sample(const wxImage& image, const Node* node, const wxPoint& pan)
 {
-    const wxRect body = node->BodyRect(pan);
-    const wxRect top = node->TopConnectorRect(pan);
-    const wxRect bottom = node->BottomConnectorRect(pan);
+    const wxRect body = BodyRect(*node, pan);
+    const wxRect top = TopConnectorRect(*node, pan);
+    const wxRect bottom = BottomConnectorRect(*node, pan);
     const int th = Measure(Title(node)).y;
     NodeSamples s;
     // Low in the body, centred: inside the ellipse too, and below the label line.
@@ -286,8 +287,8 @@ TEST_F(NodeColourTest, LinksRunFromBottomConnectorToTopConnectorInTheParentsColo
     for (const Link& link : links)
     {
         SCOPED_TRACE(link.name);
-        const wxPoint s = link.parent->BottomConnectorCentre(pan);
-        const wxPoint e = link.child->TopConnectorCentre(pan);
+        const wxPoint s = BottomConnectorCentre(*link.parent, pan);
+        const wxPoint e = TopConnectorCentre(*link.child, pan);
         // The curve leaves straight down, two pixels wide.
         EXPECT_EQ(PixelAt(image, s.x - 1, s.y + 13), link.colour);
         EXPECT_EQ(PixelAt(image, s.x, s.y + 13), link.colour);
@@ -303,11 +304,11 @@ TEST_F(NodeColourTest, LinksRunFromBottomConnectorToTopConnectorInTheParentsColo
 TEST_F(NodeColourTest, DeletedNodesAndTheirLinksAreNotDrawn)
 {
     const wxPoint pan(0, 0);
-    const wxPoint linkPixel = k->BottomConnectorCentre(pan) + wxPoint(0, 13);
+    const wxPoint linkPixel = BottomConnectorCentre(*k, pan) + wxPoint(0, 13);
     k->IsSelected = true;
     gNodeGraph.DeleteSelected();
     const wxImage image = RenderImage();
-    const wxRect body = k->BodyRect(pan);
+    const wxRect body = BodyRect(*k, pan);
     for (int y = body.y - 20; y < body.y + body.height + 20; y += 2)
         for (int x = body.x; x < body.x + body.width; x += 2)
             ASSERT_EQ(PixelAt(image, x, y), kWhite) << "at " << x << "," << y;

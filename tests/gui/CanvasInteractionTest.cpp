@@ -1,8 +1,9 @@
 // Mouse and key handling of the canvas, driven with real events on the real canvas.
 #include "CanvasTestSupport.h"
+#include "canvas/EditorGraph.h"
 
-#include "AppGlobals.h"
-#include "ControlPanel.h"
+#include "app/AppGlobals.h"
+#include "app/ControlPanel.h"
 
 #include <wx/choice.h>
 #include <wx/textctrl.h>
@@ -112,9 +113,9 @@ protected:
             return wxPoint(760, 300);
         const Node* node = N(name);
         const wxPoint pan = Canvas()->m_panOffset;
-        const wxRect body = node->BodyRect(pan);
-        const wxRect top = node->TopConnectorRect(pan);
-        const wxRect bottom = node->BottomConnectorRect(pan);
+        const wxRect body = BodyRect(*node, pan);
+        const wxRect top = TopConnectorRect(*node, pan);
+        const wxRect bottom = BottomConnectorRect(*node, pan);
         switch (spot)
         {
         case Spot::Body:
@@ -316,7 +317,7 @@ TEST_F(CanvasSceneTest, RelinkingAChildBackMovesItToTheEndOfTheOrder)
 TEST_F(CanvasSceneTest, LinkFromANodeDeletedDuringTheDragIsRefused)
 {
     // A band selects A (its top-left corner) without making it current.
-    const wxRect body = m_a->BodyRect(Canvas()->m_panOffset);
+    const wxRect body = BodyRect(*m_a, Canvas()->m_panOffset);
     LeftGesture(body.GetTopLeft() - wxPoint(5, 5), body.GetTopLeft() + wxPoint(5, 5));
     ASSERT_EQ(Selected(), ".A....");
 
@@ -447,7 +448,7 @@ class BandSelectTest : public CanvasSceneTest, public ::testing::WithParamInterf
 TEST_P(BandSelectTest, NodeIsSelectedWhenACornerLiesStrictlyInsideTheBand)
 {
     const BandCase& c = GetParam();
-    const wxRect body = m_b->BodyRect(Canvas()->m_panOffset);
+    const wxRect body = BodyRect(*m_b, Canvas()->m_panOffset);
     const auto corner = [&](int ux, int uy, int dx, int dy)
     { return wxPoint(body.x + ux * body.width + dx, body.y + uy * body.height + dy); };
     const wxPoint from = corner(c.x0, c.y0, c.dx0, c.dy0);

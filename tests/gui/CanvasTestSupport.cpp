@@ -1,6 +1,7 @@
 #include "CanvasTestSupport.h"
+#include "canvas/EditorGraph.h"
 
-#include "AppGlobals.h"
+#include "app/AppGlobals.h"
 
 #include <wx/dcmemory.h>
 
@@ -73,12 +74,12 @@ wxPoint CanvasTest::BodyCentre(const Node* node) const
 
 wxPoint CanvasTest::TopCentre(const Node* node) const
 {
-    return node->TopConnectorCentre(Canvas()->m_panOffset);
+    return TopConnectorCentre(*node, Canvas()->m_panOffset);
 }
 
 wxPoint CanvasTest::BottomCentre(const Node* node) const
 {
-    return node->BottomConnectorCentre(Canvas()->m_panOffset);
+    return BottomConnectorCentre(*node, Canvas()->m_panOffset);
 }
 
 std::ostream& operator<<(std::ostream& out, const Rgb& c)

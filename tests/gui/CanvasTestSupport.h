@@ -5,8 +5,8 @@
 
 #include "GuiTestSupport.h"
 
-#include "Node.h"
-#include "SpriteSheetPanel.h"
+#include "model/Node.h"
+#include "canvas/SpriteSheetPanel.h"
 
 #include <wx/image.h>
 

@@ -5,8 +5,8 @@
 #include "GuiTestSupport.h"
 
 #include "CliTestSupport.h"
-#include "Ids.h"
-#include "MainFrame.h"
+#include "app/Ids.h"
+#include "app/MainFrame.h"
 
 #include <algorithm>
 

@@ -3,10 +3,10 @@
 #include "GuiTestSupport.h"
 #include "PanelTestSupport.h"
 
-#include "AppGlobals.h"
-#include "ControlPanel.h"
-#include "Node.h"
-#include "SpriteSheetPanel.h"
+#include "app/AppGlobals.h"
+#include "app/ControlPanel.h"
+#include "model/Node.h"
+#include "canvas/SpriteSheetPanel.h"
 
 #include <wx/frame.h>
 #include <wx/sizer.h>

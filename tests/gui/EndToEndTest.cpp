@@ -1,12 +1,13 @@
 // A user's session with the real input stack: simulated mouse moves, clicks and key presses
 // (XTest) go through the X server and GTK to the editor, as a person's would.
 #include "CanvasTestSupport.h"
+#include "canvas/EditorGraph.h"
 
-#include "AppGlobals.h"
-#include "ControlPanel.h"
-#include "Ids.h"
-#include "MainFrame.h"
-#include "ToolBarPanel.h"
+#include "app/AppGlobals.h"
+#include "app/ControlPanel.h"
+#include "app/Ids.h"
+#include "app/MainFrame.h"
+#include "app/ToolBarPanel.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -90,7 +91,7 @@ TEST_F(EndToEndTest, BuildATreeWithMouseAndKeysThenExportIt)
     EXPECT_EQ(leaf->NodeType, "Action");
     Drag(BodyCentre(leaf), BodyCentre(head) + wxPoint(0, 250));
     EXPECT_FALSE(
-        head->BodyRect(Canvas()->m_panOffset).Intersects(leaf->BodyRect(Canvas()->m_panOffset)));
+        BodyRect(*head, Canvas()->m_panOffset).Intersects(BodyRect(*leaf, Canvas()->m_panOffset)));
 
     // Link them: from the branch's bottom connector to the leaf's top connector.
     Drag(BottomCentre(head), TopCentre(leaf));

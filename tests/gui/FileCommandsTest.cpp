@@ -2,12 +2,12 @@
 // every dialog answered by the testing hook.
 #include "GuiTestSupport.h"
 
-#include "AppGlobals.h"
-#include "Ids.h"
+#include "app/AppGlobals.h"
+#include "app/Ids.h"
 #include "LogCapture.h"
-#include "MainFrame.h"
-#include "Node.h"
-#include "SpriteSheetPanel.h"
+#include "app/MainFrame.h"
+#include "model/Node.h"
+#include "canvas/SpriteSheetPanel.h"
 
 #include <filesystem>
 

@@ -1,8 +1,9 @@
 #include "GuiTestSupport.h"
+#include "canvas/EditorGraph.h"
 
-#include "AppGlobals.h"
-#include "MainFrame.h"
-#include "Node.h"
+#include "app/AppGlobals.h"
+#include "app/MainFrame.h"
+#include "model/Node.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>

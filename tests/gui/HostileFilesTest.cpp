@@ -4,13 +4,13 @@
 #include "GuiTestSupport.h"
 #include "PanelTestSupport.h"
 
-#include "AppGlobals.h"
-#include "ControlPanel.h"
-#include "Ids.h"
+#include "app/AppGlobals.h"
+#include "app/ControlPanel.h"
+#include "app/Ids.h"
 #include "LogCapture.h"
-#include "MainFrame.h"
-#include "Node.h"
-#include "SpriteSheetPanel.h"
+#include "app/MainFrame.h"
+#include "model/Node.h"
+#include "canvas/SpriteSheetPanel.h"
 
 #include <wx/textctrl.h>
 

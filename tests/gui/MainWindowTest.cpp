@@ -1,13 +1,13 @@
 #include "GuiTestSupport.h"
 
-#include "AppGlobals.h"
-#include "ControlPanel.h"
-#include "Ids.h"
+#include "app/AppGlobals.h"
+#include "app/ControlPanel.h"
+#include "app/Ids.h"
 #include "LogCapture.h"
-#include "MainFrame.h"
-#include "Node.h"
-#include "SpriteSheetPanel.h"
-#include "ToolBarPanel.h"
+#include "app/MainFrame.h"
+#include "model/Node.h"
+#include "canvas/SpriteSheetPanel.h"
+#include "app/ToolBarPanel.h"
 
 #include <wx/accel.h>
 #include <wx/display.h>

@@ -2,6 +2,7 @@
 // change of its texts, however it is made, with sizes those of a node measured afresh; and
 // leaving out what cannot reach the view must keep every link that can.
 #include "CanvasTestSupport.h"
+#include "canvas/EditorGraph.h"
 
 #include <wx/dcmemory.h>
 
@@ -115,8 +116,8 @@ TEST_F(CullingTest, LinkWhoseArrowheadAloneReachesTheViewIsDrawn)
     Node* child = Make("Action", 300, 0);
     parent->AddChild(child);
     Layout();
-    child->Position += wxPoint(300, -8) - child->TopConnectorCentre(wxPoint(0, 0));
-    ASSERT_EQ(child->TopConnectorCentre(wxPoint(0, 0)), wxPoint(300, -8));
+    child->Position += wxPoint(300, -8) - TopConnectorCentre(*child, wxPoint(0, 0));
+    ASSERT_EQ(TopConnectorCentre(*child, wxPoint(0, 0)), wxPoint(300, -8));
 
     Canvas()->m_cullToView = false;
     const wxImage full = RenderImage();

@@ -3,12 +3,12 @@
 #include "GuiTestSupport.h"
 #include "PanelTestSupport.h"
 
-#include "AppGlobals.h"
-#include "ControlPanel.h"
-#include "MainFrame.h"
-#include "Node.h"
-#include "SpriteSheetPanel.h"
-#include "ToolBarPanel.h"
+#include "app/AppGlobals.h"
+#include "app/ControlPanel.h"
+#include "app/MainFrame.h"
+#include "model/Node.h"
+#include "canvas/SpriteSheetPanel.h"
+#include "app/ToolBarPanel.h"
 
 #include <wx/frame.h>
 #include <wx/sizer.h>

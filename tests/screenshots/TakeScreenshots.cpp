@@ -6,13 +6,13 @@
 //
 // Usage: kestrel_screenshots PROJECT OUTDIR   (on an X display of its own: scripts/screenshots)
 // Writes OUTDIR/tree.png, OUTDIR/band-selection.png and OUTDIR/export-refused.png.
-#include "AppGlobals.h"
-#include "Ids.h"
-#include "MainFrame.h"
-#include "Node.h"
+#include "app/AppGlobals.h"
+#include "app/Ids.h"
+#include "app/MainFrame.h"
+#include "model/Node.h"
 #include "PanelTestSupport.h"
-#include "SpriteSheetPanel.h"
-#include "XmlExport.h"
+#include "canvas/SpriteSheetPanel.h"
+#include "files/XmlExport.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
@@ -368,7 +368,7 @@ private:
     wxPoint Screen(const wxPoint& client) const { return m_canvas->ClientToScreen(client); }
     wxPoint BodyCentre(const Node* node) const
     {
-        return node->BodyRect(m_canvas->m_panOffset).GetPosition() + node->HalfExtent / 2;
+        return BodyRect(*node, m_canvas->m_panOffset).GetPosition() + node->HalfExtent / 2;
     }
 
     void MoveTo(const wxPoint& client)
@@ -406,8 +406,8 @@ private:
         // From empty canvas left of the tree, half way across the head and its first child.
         const Node* head = NodeLabelled("Guard");
         const Node* child = NodeLabelled("Engage");
-        const wxRect headBody = head->BodyRect(m_canvas->m_panOffset);
-        const wxRect childBody = child->BodyRect(m_canvas->m_panOffset);
+        const wxRect headBody = BodyRect(*head, m_canvas->m_panOffset);
+        const wxRect childBody = BodyRect(*child, m_canvas->m_panOffset);
         const wxPoint from(childBody.GetLeft() - 60, headBody.GetTop() + headBody.height / 3);
         const wxPoint to(headBody.GetLeft() + headBody.width / 2,
                          childBody.GetTop() + childBody.height / 2);

@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include "Deadline.h"
 #include "TestFiles.h"

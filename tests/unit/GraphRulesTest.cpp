@@ -1,6 +1,6 @@
 // The graph's rules, without a window: which links may be made, detaching a child, and which
 // node heads the tree. The canvas tests drive the same rules through the mouse.
-#include "Node.h"
+#include "model/Node.h"
 
 #include <gtest/gtest.h>
 

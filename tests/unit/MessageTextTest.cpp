@@ -1,4 +1,4 @@
-#include "MessageText.h"
+#include "text/MessageText.h"
 
 #include <gtest/gtest.h>
 

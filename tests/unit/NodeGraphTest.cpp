@@ -1,6 +1,6 @@
-#include "Node.h"
-#include "ProjectWriter.h"
-#include "XmlExport.h"
+#include "model/Node.h"
+#include "files/ProjectWriter.h"
+#include "files/XmlExport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // What LoadProjectFile does with files that are not plain project files on disk: FIFOs,
 // devices, sockets, links to them, files too large to load, and large files with an early
 // defect. Every load that could block runs in a child process with a deadline.
-#include "ProjectReader.h"
+#include "files/ProjectReader.h"
 
 #include "Deadline.h"
-#include "Node.h"
+#include "model/Node.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // the failure and keeps the user's work, which a later Save would otherwise overwrite with a
 // half-built graph. The global allocator of this test binary (which holds nothing else) can
 // be told to fail.
-#include "Node.h"
-#include "ProjectReader.h"
+#include "model/Node.h"
+#include "files/ProjectReader.h"
 #include "ProjectTestSupport.h"
 #include "TestFiles.h"
 

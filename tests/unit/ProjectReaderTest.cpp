@@ -1,8 +1,8 @@
-#include "ProjectReader.h"
+#include "files/ProjectReader.h"
 
-#include "Node.h"
+#include "model/Node.h"
 #include "ProjectTestSupport.h"
-#include "ProjectWriter.h"
+#include "files/ProjectWriter.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "GraphInvariants.h"
-#include "Node.h"
-#include "ProjectReader.h"
+#include "model/Node.h"
+#include "files/ProjectReader.h"
 #include "ProjectTestSupport.h"
-#include "ProjectWriter.h"
+#include "files/ProjectWriter.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

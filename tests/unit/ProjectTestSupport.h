@@ -5,7 +5,7 @@
 #define KESTREL_PROJECTTESTSUPPORT_H
 
 #include "GraphInvariants.h"
-#include "Node.h"
+#include "model/Node.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "ProjectWriter.h"
+#include "files/ProjectWriter.h"
 
-#include "Node.h"
-#include "ProjectReader.h"
+#include "model/Node.h"
+#include "files/ProjectReader.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The export as written to a file, for trees whose walk takes the export's less common turns:
 // labels that need the careful path beside plain ones, several heads, nodes the walk does not
 // reach, and a model whose links and parents disagree.
-#include "Node.h"
-#include "XmlExport.h"
+#include "model/Node.h"
+#include "files/XmlExport.h"
 
 #include "TestFiles.h"
 

@@ -1,5 +1,5 @@
-#include "XmlExport.h"
-#include "Node.h"
+#include "files/XmlExport.h"
+#include "model/Node.h"
 
 #include "TestFiles.h"
 
@@ -543,19 +543,6 @@ TEST_F(XmlExportTest, FileThatCannotBeCreatedIsReportedAsAFailure)
         EXPECT_NE(result.error, "");
     }
     EXPECT_TRUE(FolderEntries(dir.Path()).empty());
-}
-
-TEST_F(XmlExportTest, ProcessWideGraphIsExportedByDefault)
-{
-    gNodeGraph.Clear();
-    Node* head = gNodeGraph.CreateNode("Action");
-    head->IsHead = true;
-    head->NodeText = "global";
-    TempDir dir;
-    const std::string path = dir.File("tree.xml");
-    EXPECT_TRUE(ExportTreeXml(path).ok);
-    gNodeGraph.Clear();
-    EXPECT_EQ(ReadFileBytes(path), "<Root>\n\t<Action>global</Action>\n</Root>\n");
 }
 
 /// Runs `work` on a thread whose stack is only 256 KiB, as a recursion as deep as the tree

@@ -1,0 +1,4 @@
+#include "app/AppGlobals.h"
+
+SpriteSheetPanel* gSpriteSheetPanel = nullptr;
+ControlPanel* gControlPanel = nullptr;

@@ -1,0 +1,4 @@
+// The entry point.
+#include "app/MyApp.h"
+
+wxIMPLEMENT_APP(MyApp);

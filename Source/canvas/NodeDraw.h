@@ -1,0 +1,31 @@
+// The parts of a node's drawing, for a repaint that measures texts once and leaves out what
+// cannot be seen. Node::Draw and Node::DrawLinks (declared with the node) are built from them.
+#ifndef KESTREL_NODEDRAW_H
+#define KESTREL_NODEDRAW_H
+
+#include <wx/gdicmn.h>
+
+class wxDC;
+class wxFont;
+struct Node;
+struct NodeTextExtents;
+class LongTextLayouts;
+
+/// Sets the node's HalfExtent to the size of a drawing with texts of these extents.
+void SizeNodeTo(Node& node, const NodeTextExtents& texts);
+/// Draws the node at its HalfExtent, with the title for `linkOrder`. Texts too long to draw
+/// whole at every repaint are drawn in the pieces of `longTexts` (the canvas's extent cache),
+/// only where they can reach `visible`; without both, whole.
+void DrawNodeAsSized(wxDC& dc, const Node& node, const wxPoint& pan, const wxFont& font,
+                     unsigned linkOrder, const NodeTextExtents& texts,
+                     const wxRect* visible = nullptr, LongTextLayouts* longTexts = nullptr);
+/// Whether a drawing at the node's HalfExtent could put a pixel into `area`.
+bool NodeMayReach(const Node& node, const wxPoint& pan, const NodeTextExtents& texts,
+                  const wxRect& area);
+/// One link from `parent` to a child, in the parent's link colour.
+void DrawNodeLink(wxDC& dc, const Node& parent, const wxPoint& start, const wxPoint& end);
+/// The boxes of the drawn title and label (their extents, placed on the body).
+wxRect TitleRect(const Node& node, const wxPoint& pan, const NodeTextExtents& texts);
+wxRect LabelRect(const Node& node, const wxPoint& pan, const NodeTextExtents& texts);
+
+#endif

@@ -1,0 +1,106 @@
+#include "canvas/RenderState.h"
+
+#include "model/Node.h"
+
+#include <wx/dc.h>
+
+#include <algorithm>
+
+namespace
+{
+// The DC's whole area in logical (here: client) coordinates, or false when it has none.
+bool DcArea(wxDC& dc, wxRect& area)
+{
+    const wxSize size = dc.GetSize();
+    if (size.x <= 0 || size.y <= 0)
+        return false;
+    const int x0 = dc.DeviceToLogicalX(0);
+    const int y0 = dc.DeviceToLogicalY(0);
+    const int x1 = dc.DeviceToLogicalX(size.x - 1);
+    const int y1 = dc.DeviceToLogicalY(size.y - 1);
+    area = wxRect(wxPoint(std::min(x0, x1), std::min(y0, y1)),
+                  wxPoint(std::max(x0, x1), std::max(y0, y1)));
+    return true;
+}
+} // namespace
+
+void RenderState::BeginPaint(wxDC& dc, const NodeGraph& graph, const wxFont& font, bool cull)
+{
+    ListLinks(graph);
+    if (m_measured.size() < graph.Nodes.size())
+        m_measured.resize(graph.Nodes.size());
+    m_culling = cull && DcArea(dc, m_visible);
+    m_font = font;
+    m_extents.Prepare(dc, m_font);
+}
+
+void RenderState::ListLinks(const NodeGraph& graph)
+{
+    // One walk over the child lists gives both the link orders and the links to draw, so that
+    // a repaint visits each child node once.
+    m_links.clear();
+    m_foreignChildren.clear();
+    m_linkOrders.assign(graph.Nodes.size(), 0);
+    const auto indexOf = [&graph](const Node* child)
+    {
+        return child->Slot < graph.Nodes.size() && graph.Nodes[child->Slot].get() == child
+                   ? child->Slot
+                   : kNotInGraph;
+    };
+    for (size_t p = 0; p < graph.Nodes.size(); ++p)
+    {
+        const Node* parent = graph.Nodes[p].get();
+        const auto& children = parent->Children;
+        // As NodeGraph::LinkOrders: only listings under the child's own Parent count, and
+        // backwards, so that a child listed twice keeps its first position.
+        for (size_t i = children.size(); i-- > 0;)
+        {
+            const std::uint32_t child = indexOf(children[i]);
+            if (child != kNotInGraph && children[i]->Parent == parent)
+                m_linkOrders[child] = static_cast<std::uint32_t>(i);
+        }
+        if (parent->IsDeleted)
+            continue;
+        for (const Node* child : children)
+        {
+            std::uint32_t index = indexOf(child);
+            if (index == kNotInGraph)
+            {
+                index = kForeign | static_cast<std::uint32_t>(m_foreignChildren.size());
+                m_foreignChildren.push_back(child);
+            }
+            m_links.push_back({static_cast<std::uint32_t>(p), index});
+        }
+    }
+}
+
+const Node* RenderState::ForeignChild(std::uint32_t childIndex) const
+{
+    return m_foreignChildren[childIndex & ~kForeign];
+}
+
+unsigned RenderState::LinkOrderOf(const Node& node) const
+{
+    return node.Slot < m_linkOrders.size() ? m_linkOrders[node.Slot] : node.LinkOrder();
+}
+
+NodeTextExtents RenderState::MeasureTexts(wxDC& dc, const Node& node, unsigned linkOrder)
+{
+    if (m_extents.Bypassed())
+        return {m_extents.Title(dc, node.NodeType, linkOrder), m_extents.Label(dc, node.NodeText)};
+    if (node.Slot >= m_measured.size())
+        m_measured.resize(static_cast<size_t>(node.Slot) + 1);
+
+    MeasuredNode& measured = m_measured[node.Slot];
+    const bool remembered =
+        measured.generation == m_extents.Generation() && measured.linkOrder == linkOrder &&
+        measured.title->first == node.NodeType && measured.label->first == node.NodeText;
+    if (!remembered)
+    {
+        measured.title = &m_extents.TitleEntryOf(dc, node.NodeType, linkOrder);
+        measured.label = &m_extents.LabelEntryOf(dc, node.NodeText);
+        measured.generation = m_extents.Generation();
+        measured.linkOrder = linkOrder;
+    }
+    return {measured.title->second[linkOrder], measured.label->second};
+}

@@ -1,0 +1,223 @@
+// The canvas's construction and its mouse and keyboard handling. The left press decides the
+// mode of a drag (move, new link, relink, band or nothing), the left release ends it; the
+// middle button pans independently. Painting is in SpriteSheetPanelDraw.cpp.
+#include "canvas/SpriteSheetPanel.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/log.h>
+
+#include <exception>
+#include <new>
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(SpriteSheetPanel, wxPanel)
+    EVT_KEY_UP(SpriteSheetPanel::OnKeyUp)
+    EVT_LEFT_DOWN(SpriteSheetPanel::OnMouseDown)
+    EVT_LEFT_UP(SpriteSheetPanel::OnMouseUp)
+    EVT_MIDDLE_DOWN(SpriteSheetPanel::OnMouseDown)
+    EVT_MIDDLE_UP(SpriteSheetPanel::OnMouseUp)
+    EVT_MOTION(SpriteSheetPanel::OnMouseMotion)
+    EVT_MOUSEWHEEL(SpriteSheetPanel::OnMouseWheel)
+    EVT_PAINT(SpriteSheetPanel::OnPaint)
+    EVT_SIZE(SpriteSheetPanel::OnSize)
+    EVT_ERASE_BACKGROUND(SpriteSheetPanel::OnEraseBackground)
+wxEND_EVENT_TABLE();
+// clang-format on
+
+SpriteSheetPanel::SpriteSheetPanel(wxWindow* parent, const wxString& name)
+{
+    Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxALWAYS_SHOW_SB,
+           name);
+    m_anchor = wxPoint(0, 0);
+    m_dragEnd = wxPoint(0, 0);
+    SetSizeHints(wxDefaultSize, wxDefaultSize);
+    // wxAutoBufferedPaintDC needs the paint background style.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_gridSpacing = 64;
+    m_showGrid = false;
+    m_linking = m_relinking = m_bandSelecting = false;
+    m_currentNode = m_linkSource = m_relinkSource = nullptr;
+    gNodeGraph.SetClearListener(this);
+    Refresh();
+}
+
+SpriteSheetPanel::~SpriteSheetPanel()
+{
+    gNodeGraph.RemoveClearListener(this);
+}
+
+void SpriteSheetPanel::OnNodeGraphCleared()
+{
+    m_linking = m_relinking = m_bandSelecting = false;
+    m_currentNode = m_linkSource = m_relinkSource = nullptr;
+}
+
+Node* SpriteSheetPanel::FindTopConnector(const wxPoint& client, const wxPoint& pan) const
+{
+    for (const auto& node : gNodeGraph.Nodes)
+        if (!node->IsDeleted && HitTopConnector(*node, client, pan))
+            return node.get();
+    return nullptr;
+}
+
+Node* SpriteSheetPanel::SelectNodesInBand(const wxPoint& a, const wxPoint& b)
+{
+    for (const auto& node : gNodeGraph.Nodes)
+    {
+        if (node->IsDeleted)
+            continue;
+        if (Node* inside = SelectByBand(*node, a, b))
+            return inside;
+    }
+    return nullptr;
+}
+
+void SpriteSheetPanel::OnMouseDown(wxMouseEvent& event)
+{
+    const wxPoint p = event.GetPosition();
+    m_pressPos = p;
+    m_panAtPress = m_panOffset;
+
+    if (event.LeftIsDown())
+    {
+        m_anchor = m_dragEnd = p;
+        if (m_currentNode != nullptr)
+        {
+            m_currentNode->IsSelected = false;
+            m_currentNode = nullptr;
+        }
+
+        m_linkSource = nullptr;
+        for (const auto& node : gNodeGraph.Nodes)
+        {
+            if (!node->IsDeleted && HitBottomConnector(*node, p, m_panOffset))
+            {
+                m_linkSource = node.get();
+                break;
+            }
+        }
+
+        m_relinkSource = FindTopConnector(p, m_panOffset);
+        m_relinking = false;
+        if (m_relinkSource != nullptr && m_relinkSource->Parent != nullptr)
+        {
+            // Detach the child at once; the user now drags its link from the former parent.
+            Node* formerParent = m_relinkSource->DetachFromParent();
+            m_relinking = true;
+            m_anchor = BottomConnectorCentre(*formerParent, m_panOffset);
+            m_relinkSource = formerParent;
+        }
+
+        if (m_linkSource == nullptr)
+            m_currentNode = SelectNodesInBand(m_anchor - m_panOffset, m_dragEnd - m_panOffset);
+        m_linking = m_linkSource != nullptr;
+        m_bandSelecting =
+            m_currentNode == nullptr && m_linkSource == nullptr && m_relinkSource == nullptr;
+    }
+    Refresh(true, nullptr);
+}
+
+void SpriteSheetPanel::OnMouseMotion(wxMouseEvent& event)
+{
+    // Keys go to the canvas whenever the mouse is over it.
+    SetFocus();
+    const wxPoint p = event.GetPosition();
+    if (event.MiddleIsDown())
+        m_panOffset = m_panAtPress + (p - m_pressPos);
+    if (event.LeftIsDown())
+    {
+        if (m_currentNode != nullptr)
+        {
+            const wxPoint travel = p - m_anchor;
+            for (const auto& node : gNodeGraph.Nodes)
+                if (!node->IsDeleted && node->IsSelected)
+                    node->Position = node->DragOrigin + travel;
+        }
+        if (m_bandSelecting || m_linkSource != nullptr || m_relinking)
+            m_dragEnd = p;
+    }
+    Refresh(true, nullptr);
+}
+
+void SpriteSheetPanel::OnMouseUp(wxMouseEvent& event)
+{
+    if (event.GetEventType() != wxEVT_LEFT_UP)
+    {
+        Refresh(true, nullptr);
+        return;
+    }
+    const wxPoint p = event.GetPosition();
+
+    for (const auto& node : gNodeGraph.Nodes)
+        if (!node->IsDeleted)
+            node->DragOrigin = node->Position;
+
+    if (m_bandSelecting)
+    {
+        m_currentNode = SelectNodesInBand(m_anchor - m_panOffset, m_dragEnd - m_panOffset);
+        m_bandSelecting = false;
+    }
+    if (m_linking)
+    {
+        gNodeGraph.Link(m_linkSource, FindTopConnector(p, m_panOffset));
+        m_linking = false;
+    }
+    if (m_relinking)
+    {
+        gNodeGraph.Link(m_relinkSource, FindTopConnector(p, m_panOffset));
+        m_relinking = false;
+    }
+    if (m_currentNode != nullptr && m_showCurrentNode)
+        m_showCurrentNode(m_currentNode);
+    Refresh(true, nullptr);
+}
+
+void SpriteSheetPanel::OnKeyUp(wxKeyEvent& event)
+{
+    // Letter keys arrive in upper case, with or without Shift.
+    if (event.GetUnicodeKey() == 'G')
+    {
+        m_showGrid = !m_showGrid;
+        Refresh(true, nullptr);
+    }
+    if (event.GetKeyCode() == WXK_DELETE)
+    {
+        gNodeGraph.DeleteSelected();
+        m_bandSelecting = false;
+        Refresh(true, nullptr);
+    }
+}
+
+void SpriteSheetPanel::OnMouseWheel(wxMouseEvent&) {}
+
+void SpriteSheetPanel::OnSize(wxSizeEvent&)
+{
+    // The grid counts from the bottom edge, so every size change repaints everything.
+    Refresh(true, nullptr);
+}
+
+void SpriteSheetPanel::OnEraseBackground(wxEraseEvent&) {}
+
+void SpriteSheetPanel::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    // An exception must not leave the paint handler: the toolkit would end the program and
+    // the user's work with it. The graph is untouched by a failed repaint.
+    try
+    {
+        Render(dc);
+        m_paintFailed = false;
+    }
+    catch (const std::exception& error)
+    {
+        if (!m_paintFailed)
+        {
+            m_paintFailed = true;
+            // Logged errors are shown once the paint is over, not from inside it.
+            wxLogError("The canvas cannot be drawn (%s). Your work is kept: save it.",
+                       dynamic_cast<const std::bad_alloc*>(&error) != nullptr
+                           ? wxString("out of memory")
+                           : wxString::FromUTF8(error.what()));
+        }
+    }
+}

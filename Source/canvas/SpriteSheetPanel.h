@@ -1,0 +1,130 @@
+// The canvas: draws the node graph with a pan offset and edits it with mouse and keys.
+// Drawing is SpriteSheetPanelDraw.cpp (Render and the grid), with what it keeps between
+// repaints in the canvas's RenderState; interaction SpriteSheetPanel.cpp.
+#ifndef KESTREL_SPRITESHEETPANEL_H
+#define KESTREL_SPRITESHEETPANEL_H
+
+#include "canvas/CoveredNodes.h"
+#include "canvas/EditorGraph.h"
+#include "canvas/NodeGeometry.h"
+#include "model/Node.h"
+#include "canvas/RenderState.h"
+#include "canvas/RepeatedLinks.h"
+
+#include <wx/brush.h>
+#include <wx/panel.h>
+#include <wx/pen.h>
+
+#include <functional>
+
+class wxDC;
+class wxMouseEvent;
+class wxKeyEvent;
+class wxPaintEvent;
+class wxSizeEvent;
+class wxEraseEvent;
+
+class SpriteSheetPanel : public wxPanel, public NodeGraphClearListener
+{
+public:
+    SpriteSheetPanel(wxWindow* parent, const wxString& name = wxPanelNameStr);
+    ~SpriteSheetPanel() override;
+    SpriteSheetPanel(const SpriteSheetPanel&) = delete;
+    SpriteSheetPanel& operator=(const SpriteSheetPanel&) = delete;
+
+    /// Paints the whole canvas from the model; OnPaint and tests call it.
+    void Render(wxDC& dc);
+
+    /// First live node whose top connector strictly contains the client point.
+    Node* FindTopConnector(const wxPoint& client, const wxPoint& pan) const;
+    /// a, b in canvas coordinates; see Node::SelectByBand.
+    Node* SelectNodesInBand(const wxPoint& a, const wxPoint& b);
+
+    void OnNodeGraphCleared() override;
+
+    /// Called with the current node when a left release leaves one (the properties panel
+    /// shows it then); nothing is called while this is empty.
+    void SetCurrentNodeShower(std::function<void(Node*)> shower)
+    {
+        m_showCurrentNode = std::move(shower);
+    }
+
+    /// The caches and per-repaint state of the drawing.
+    RenderState& GetRenderState() { return m_render; }
+
+    /// How many nodes and links the last repaint drew.
+    struct PaintCounts
+    {
+        size_t nodes = 0;
+        size_t links = 0;
+    };
+    const PaintCounts& LastPaint() const { return m_lastPaint; }
+
+    // Interaction state. Plain members: the side panels read m_currentNode and m_panOffset,
+    // and tests inspect the rest.
+    wxPoint m_pressPos{0, 0};   ///< client position of the last left or middle press
+    wxPoint m_panOffset{0, 0};  ///< added to every node Position when drawing
+    wxPoint m_panAtPress{0, 0}; ///< m_panOffset at the last left or middle press
+    int m_gridSpacing = 64;
+    bool m_showGrid = false;
+    wxPoint m_anchor{0, 0};  ///< fixed end of the band or start of the dragged link (client)
+    wxPoint m_dragEnd{0, 0}; ///< moving end of the band or of the dragged link (client)
+    bool m_linking = false;
+    bool m_relinking = false;
+    bool m_bandSelecting = false;
+    Node* m_currentNode = nullptr; ///< the node the properties panel edits
+    Node* m_linkSource = nullptr;
+    Node* m_relinkSource = nullptr; ///< once detached: the former parent
+
+    /// Leave out of a repaint what cannot reach the DC's area. Only tests switch it off, to
+    /// compare against a drawing of everything.
+    bool m_cullToView = true;
+
+private:
+    // Event handlers; these functions should not be virtual.
+    void OnKeyUp(wxKeyEvent& event);
+    void OnMouseDown(wxMouseEvent& event);
+    void OnMouseUp(wxMouseEvent& event);
+    void OnMouseMotion(wxMouseEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+
+    void DrawGrid(wxDC& dc);
+    void DrawNodes(wxDC& dc);
+    void DrawLinks(wxDC& dc);
+    /// Puts a node that may reach the view on the list to draw.
+    void ListForDrawing(Node& node, unsigned linkOrder, const NodeTextExtents& texts);
+    void DrawBand(wxDC& dc);
+
+    std::function<void(Node*)> m_showCurrentNode;
+    RenderState m_render;
+    // Scratch of one repaint, kept so that large graphs do not allocate on every paint.
+    struct ShownNode
+    {
+        Node* node;
+        unsigned linkOrder;
+        NodeTextExtents texts;
+    };
+    std::vector<ShownNode> m_shownNodes;     ///< the nodes that may reach the view, in order
+    std::vector<NodeFootprint> m_footprints; ///< their shapes on screen, while culling
+    struct Connectors
+    {
+        wxPoint top, bottom;
+    };
+    std::vector<Connectors> m_connectors;   ///< the centres of every node's connectors, by position
+    std::vector<LinkEnds> m_shownLinks;     ///< the links that may reach the view, in order
+    std::vector<const Node*> m_linkParents; ///< the parent of each of them
+    PaintCounts m_lastPaint;
+    // Made on first use and kept.
+    wxPen m_bandPen;
+    wxBrush m_bandBrush;
+    /// A repaint failed (out of memory) and the user has been told; reset by the next one that
+    /// succeeds, so that one shortage gives one message, not one per repaint.
+    bool m_paintFailed = false;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif

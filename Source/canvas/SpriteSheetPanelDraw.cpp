@@ -1,0 +1,208 @@
+// Painting the canvas: background, grid, nodes, links, and the band or link being dragged.
+// Each repaint draws everything from the model. To keep large graphs cheap, the canvas's
+// RenderState remembers text extents and works out link orders in one pass over the graph;
+// every live node is sized, but a repaint draws only what can be seen: nodes and links that
+// cannot reach the DC's area, nodes hidden under later ones, and all but the last of links
+// with the same ends are left out. With culling off, everything is drawn one by one.
+#include "canvas/SpriteSheetPanel.h"
+
+#include "canvas/CoveredNodes.h"
+#include "canvas/LinkShape.h"
+#include "canvas/NodeDraw.h"
+#include "canvas/RepeatedLinks.h"
+
+#include <wx/dc.h>
+#include <wx/graphics.h>
+
+namespace
+{
+const wxColour kWhite(255, 255, 255);
+const wxColour kBlack(0, 0, 0);
+const wxColour kGrid(200, 200, 200);
+} // namespace
+
+void SpriteSheetPanel::Render(wxDC& dc)
+{
+    // The DC's default pen outlines the background, leaving a black line along the top and
+    // left edges.
+    const wxSize size = GetSize();
+    dc.SetBrush(wxBrush(kWhite, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(0, 0, size.x + 1, size.y + 1);
+
+    // Opaque text backgrounds: node texts sit on a box of their node's fill colour.
+    dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+    dc.SetPen(wxPen(kGrid, 1, wxPENSTYLE_SOLID));
+    if (m_gridSpacing < 1)
+        m_gridSpacing = 1;
+    if (m_showGrid)
+        DrawGrid(dc);
+
+    m_render.BeginPaint(dc, gNodeGraph, gNodeGraph.NodeFont, m_cullToView);
+    DrawNodes(dc);
+    DrawLinks(dc);
+
+    if (m_bandSelecting)
+        DrawBand(dc);
+
+    if (m_linking || m_relinking)
+    {
+        dc.SetBrush(wxBrush(kBlack, wxBRUSHSTYLE_SOLID));
+        dc.SetPen(wxPen(kBlack, 2, wxPENSTYLE_SOLID));
+        DrawLinkShape(dc, m_anchor, m_dragEnd);
+    }
+}
+
+void SpriteSheetPanel::DrawNodes(wxDC& dc)
+{
+    const wxRect* visible = m_render.Visible();
+    const auto& nodes = gNodeGraph.Nodes;
+    m_shownNodes.clear();
+    m_footprints.clear();
+    m_connectors.resize(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        Node* node = nodes[i].get();
+        if (!node->IsDeleted)
+        {
+            // Every node is sized, seen or not: hit tests and the project file read the size.
+            const unsigned linkOrder = m_render.LinkOrderOf(*node);
+            const NodeTextExtents texts = m_render.MeasureTexts(dc, *node, linkOrder);
+            SizeNodeTo(*node, texts);
+            if (visible == nullptr || NodeMayReach(*node, m_panOffset, texts, *visible))
+                ListForDrawing(*node, linkOrder, texts);
+        }
+        // Where links start and end, worked out while the node is at hand.
+        m_connectors[i] = {TopConnectorCentre(*node, m_panOffset),
+                           BottomConnectorCentre(*node, m_panOffset)};
+    }
+    // What hides what is worked out in pixels, one per unit: not on a scaled or turned DC.
+    const bool onePixelPerUnit =
+        dc.LogicalToDeviceXRel(64) == 64 && dc.LogicalToDeviceYRel(64) == 64;
+    const std::vector<bool> covered = visible != nullptr && onePixelPerUnit
+                                          ? FindCoveredNodes(m_footprints, *visible)
+                                          : std::vector<bool>();
+    m_lastPaint.nodes = 0;
+    for (size_t i = 0; i < m_shownNodes.size(); ++i)
+    {
+        if (!covered.empty() && covered[i])
+            continue;
+        ++m_lastPaint.nodes;
+        const ShownNode& shown = m_shownNodes[i];
+        DrawNodeAsSized(dc, *shown.node, m_panOffset, m_render.Font(), shown.linkOrder, shown.texts,
+                                visible, &m_render.Extents().LongTexts());
+    }
+}
+
+void SpriteSheetPanel::ListForDrawing(Node& node, unsigned linkOrder, const NodeTextExtents& texts)
+{
+    m_shownNodes.push_back({&node, linkOrder, texts});
+    if (m_render.Visible() == nullptr)
+        return;
+    NodeFootprint footprint;
+    footprint.body = BodyRect(node, m_panOffset);
+    footprint.ellipse = node.IsFunction();
+    footprint.topConnector = TopConnectorRect(node, m_panOffset);
+    if (!footprint.ellipse)
+        footprint.bottomConnector = BottomConnectorRect(node, m_panOffset);
+    footprint.title = TitleRect(node, m_panOffset, texts);
+    footprint.label = LabelRect(node, m_panOffset, texts);
+    footprint.knownInk = HasKnownInk(node.NodeType) && HasKnownInk(node.NodeText);
+    m_footprints.push_back(footprint);
+}
+
+void SpriteSheetPanel::DrawLinks(wxDC& dc)
+{
+    const wxRect* visible = m_render.Visible();
+    if (visible == nullptr)
+    {
+        // Without culling every live node draws its own links, one by one, in Nodes order.
+        m_lastPaint.links = 0;
+        for (const auto& node : gNodeGraph.Nodes)
+        {
+            if (node->IsDeleted)
+                continue;
+            node->DrawLinks(dc, m_panOffset);
+            m_lastPaint.links += node->Children.size();
+        }
+        return;
+    }
+    m_shownLinks.clear();
+    m_linkParents.clear();
+    const auto& nodes = gNodeGraph.Nodes;
+    for (const RenderState::Listing& link : m_render.Links())
+    {
+        const wxPoint start = m_connectors[link.parent].bottom;
+        const wxPoint end =
+            (link.child & RenderState::kForeign) == 0
+                ? m_connectors[link.child].top
+                : TopConnectorCentre(*m_render.ForeignChild(link.child), m_panOffset);
+        if (!LinkReaches(start, end, *visible))
+            continue;
+        m_shownLinks.push_back({start, end});
+        m_linkParents.push_back(nodes[link.parent].get());
+    }
+    const std::vector<bool> repeated = FindRepeatedLinks(m_shownLinks);
+    m_lastPaint.links = 0;
+    for (size_t i = 0; i < m_shownLinks.size(); ++i)
+    {
+        if (repeated[i])
+            continue;
+        ++m_lastPaint.links;
+        DrawNodeLink(dc, *m_linkParents[i], m_shownLinks[i].start, m_shownLinks[i].end);
+    }
+}
+
+void SpriteSheetPanel::DrawBand(wxDC& dc)
+{
+    if (!m_bandPen.IsOk())
+    {
+        m_bandPen = wxPen(kWhite, 2, wxPENSTYLE_SHORT_DASH);
+        m_bandBrush = wxBrush(kWhite, wxBRUSHSTYLE_TRANSPARENT);
+    }
+    // The band inverts what lies beneath it. wxXOR would be Cairo's alpha XOR on GTK3 (a
+    // solid black pen); wxINVERT is the bitwise inversion. Without antialiasing the dashes
+    // stay crisp and every pixel is either inverted or untouched.
+    dc.SetLogicalFunction(wxINVERT);
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    const wxAntialiasMode antialias = gc != nullptr ? gc->GetAntialiasMode() : wxANTIALIAS_DEFAULT;
+    if (gc != nullptr)
+        gc->SetAntialiasMode(wxANTIALIAS_NONE);
+    dc.SetBrush(m_bandBrush);
+    dc.SetPen(m_bandPen);
+    dc.DrawRectangle(wxRect(m_anchor, m_dragEnd));
+    dc.SetLogicalFunction(wxCOPY);
+    if (gc != nullptr)
+        gc->SetAntialiasMode(antialias);
+}
+
+void SpriteSheetPanel::DrawGrid(wxDC& dc)
+{
+    const wxSize client = GetClientSize();
+    const int cw = client.x;
+    const int ch = client.y;
+    const int s = m_gridSpacing;
+    const int px = m_panOffset.x;
+    const int py = m_panOffset.y;
+    // C++ % keeps the dividend's sign: a pan of -30 starts the lines at -30.
+    const int rx = px % s;
+    const int ry = py % s;
+
+    for (int k = 0; k * s < cw + s; ++k)
+        dc.DrawLine(rx + k * s, ch, rx + k * s, 0);
+    // Horizontal lines count up from the bottom edge.
+    for (int k = 0; k * s < ch + s; ++k)
+        dc.DrawLine(0, ch + ry - k * s, cw, ch + ry - k * s);
+
+    // The grid's origin is (px, ch + py): the bottom-left corner of an unpanned view.
+    if (0 <= px && px <= cw)
+    {
+        for (const int x : {px + 1, px, px - 1})
+            dc.DrawLine(x, ch, x, 0);
+    }
+    if (-ch <= py && py <= 0)
+    {
+        for (const int y : {ch + py - 1, ch + py, ch + py + 1})
+            dc.DrawLine(0, y, cw, y);
+    }
+    dc.DrawLabel("0", wxNullBitmap, wxRect(px, ch + py, 0, 0), wxALIGN_CENTRE, -1);
+}

@@ -1,0 +1,33 @@
+#include "files/FileCommands.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+ProjectLoadResult OpenProjectFile(const std::string& path, NodeGraph& graph)
+{
+    try
+    {
+        return LoadProjectFile(path, graph);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The whole file and its parse tree are held in memory at once.
+        ProjectLoadResult result;
+        result.unreadable = true;
+        result.error = std::string("the file is too large to load: ") + std::strerror(ENOMEM);
+        return result;
+    }
+}
+
+ExportResult ExportProjectFile(const std::string& path, const NodeGraph& graph)
+{
+    try
+    {
+        return ExportTreeXml(path, graph);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return ExportResult{false, false, std::strerror(ENOMEM)};
+    }
+}

@@ -1,0 +1,59 @@
+// What the pieces of a project load share: the nodes as the file describes them, and the
+// steps that parse, build and report.
+#ifndef KESTREL_PROJECTLOAD_H
+#define KESTREL_PROJECTLOAD_H
+
+#include "files/ProjectReader.h"
+#include "files/ScratchMemory.h"
+
+#include <wx/gdicmn.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class NodeGraph;
+
+namespace ProjectLoading
+{
+class ProjectText;
+
+/// One node as the file describes it; the strings point into the parsed buffer.
+struct NodeRecord
+{
+    const char* type = nullptr;
+    std::size_t typeLength = 0;
+    const char* text = nullptr;
+    std::size_t textLength = 0;
+    wxPoint position;
+    wxPoint halfExtent;
+    bool isHead = false;
+    std::uint32_t tag = 0;
+    std::int32_t parentTag = -1;
+    std::uint32_t index = 0;
+};
+
+/// The whole document checked and gathered, ready to be built.
+struct Project
+{
+    std::uint32_t tagCount = 0; ///< TagCount after the load
+    std::uint32_t fileTagCount = 0;
+    ScratchVector<NodeRecord> nodes;
+};
+
+/// Parses and checks the whole of `text` into `project`; ok when it is a sound project.
+ProjectLoadResult ParseProject(ProjectText& text, std::size_t size, Project& project);
+
+/// Replaces the contents of `graph` with the checked `project`; leaves it as it was when
+/// memory runs out.
+void BuildGraph(const Project& project, NodeGraph& graph);
+
+/// Parses `text` and, when it is a sound project, replaces the contents of `graph` with it.
+ProjectLoadResult ParseAndLoad(ProjectText& text, std::size_t size, NodeGraph& graph);
+
+/// A file refused before its text was looked at.
+ProjectLoadResult NotRead(std::string error);
+ProjectLoadResult Unreadable(const std::string& reason);
+} // namespace ProjectLoading
+
+#endif

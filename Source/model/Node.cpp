@@ -1,0 +1,200 @@
+#include "model/Node.h"
+
+#include <algorithm>
+
+Node::Node(const std::string& type) : NodeType(type) {}
+
+void Node::AddChild(Node* child)
+{
+    Children.push_back(child);
+    child->Parent = this;
+    child->ParentTag = static_cast<std::int32_t>(Tag);
+}
+
+Node* Node::DetachFromParent()
+{
+    Node* formerParent = Parent;
+    if (formerParent == nullptr)
+        return nullptr;
+    auto& siblings = formerParent->Children;
+    const auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it != siblings.end())
+        siblings.erase(it);
+    ForgetParent();
+    return formerParent;
+}
+
+unsigned Node::LinkOrder() const
+{
+    if (Parent == nullptr)
+        return 0;
+    const auto& siblings = Parent->Children;
+    const auto it = std::find(siblings.begin(), siblings.end(), this);
+    return it == siblings.end() ? 0 : static_cast<unsigned>(it - siblings.begin());
+}
+
+Node* NodeGraph::CreateNode(const std::string& type)
+{
+    auto owned = std::make_unique<Node>(type);
+    std::uint32_t tag = TagCount;
+    // The largest tag is never handed out: as a ParentTag it reads -1, "no parent", so its
+    // children would come back from a file without it. Past it the counter has wrapped.
+    if (tag == kUnnameableTag)
+    {
+        tag = 0;
+        m_checkTags = true;
+    }
+    if (m_checkTags)
+    {
+        if (!m_tagsIndexed)
+        {
+            for (const auto& node : Nodes)
+                m_tagsInUse.insert(node->Tag);
+            m_tagsIndexed = true;
+        }
+        // The graph holds fewer than 2^32 - 1 nodes, so some tag is always free.
+        while (m_tagsInUse.count(tag) != 0 || tag == kUnnameableTag)
+            ++tag;
+        m_tagsInUse.insert(tag);
+    }
+    Nodes.push_back(std::move(owned));
+    Node* node = Nodes.back().get();
+    node->Tag = tag;
+    node->Slot = static_cast<std::uint32_t>(Nodes.size() - 1);
+    TagCount = tag + 1;
+    // Wrapped: the tags from 0 up may be held by older nodes.
+    if (TagCount == 0)
+        m_checkTags = true;
+    return node;
+}
+
+void NodeGraph::TagsChanged()
+{
+    m_tagsInUse.clear();
+    m_tagsIndexed = false;
+    m_checkTags = false;
+    for (const auto& node : Nodes)
+    {
+        if (node->Tag >= TagCount)
+        {
+            m_checkTags = true;
+            break;
+        }
+    }
+}
+
+void NodeGraph::Clear()
+{
+    Nodes.clear();
+    m_tagsInUse.clear();
+    m_tagsIndexed = false;
+    m_checkTags = false;
+    if (m_clearListener != nullptr)
+        m_clearListener->OnNodeGraphCleared();
+}
+
+void NodeGraph::DeleteSelected()
+{
+    // Marks first and compacts each surviving parent's list once afterwards, so deleting many
+    // children of one parent stays linear. A live parent never lists a deleted child, so
+    // dropping every deleted entry removes exactly the nodes deleted here.
+    std::vector<Node*> parentsToCompact;
+    for (const auto& owned : Nodes)
+    {
+        Node* node = owned.get();
+        if (!node->IsSelected || node->IsDeleted)
+            continue;
+        for (Node* child : node->Children)
+            if (child->Parent == node)
+                child->ForgetParent();
+        if (node->Parent != nullptr)
+            parentsToCompact.push_back(node->Parent);
+        node->IsDeleted = true;
+    }
+    std::sort(parentsToCompact.begin(), parentsToCompact.end());
+    parentsToCompact.erase(std::unique(parentsToCompact.begin(), parentsToCompact.end()),
+                           parentsToCompact.end());
+    for (Node* parent : parentsToCompact)
+    {
+        if (parent->IsDeleted)
+            continue;
+        auto& children = parent->Children;
+        children.erase(std::remove_if(children.begin(), children.end(),
+                                      [](const Node* child) { return child->IsDeleted; }),
+                       children.end());
+    }
+}
+
+Node* NodeGraph::FindByTag(std::uint32_t tag) const
+{
+    for (const auto& node : Nodes)
+        if (node->Tag == tag)
+            return node.get();
+    return nullptr;
+}
+
+std::vector<std::uint32_t> NodeGraph::LinkOrders() const
+{
+    std::vector<std::uint32_t> orders;
+    LinkOrders(orders);
+    return orders;
+}
+
+void NodeGraph::LinkOrders(std::vector<std::uint32_t>& orders) const
+{
+    orders.assign(Nodes.size(), 0);
+    for (const auto& owned : Nodes)
+    {
+        const Node* parent = owned.get();
+        const auto& children = parent->Children;
+        // Backwards, so that a child listed twice keeps its first position, as LinkOrder
+        // reports; only listings under the child's own Parent count.
+        for (size_t i = children.size(); i-- > 0;)
+        {
+            const Node* child = children[i];
+            if (child->Parent == parent && child->Slot < Nodes.size() &&
+                Nodes[child->Slot].get() == child)
+                orders[child->Slot] = static_cast<std::uint32_t>(i);
+        }
+    }
+}
+
+bool NodeGraph::CanLink(const Node* parent, const Node* child) const
+{
+    if (parent == nullptr || child == nullptr || child == parent || child->Parent != nullptr)
+        return false;
+    // A source deleted during a drag (Delete does not end it) must not gain children: they
+    // would count as linked under a node that is neither drawn, saved nor exported.
+    if (parent->IsDeleted || child->IsDeleted)
+        return false;
+    const auto& children = parent->Children;
+    if (std::find(children.begin(), children.end(), child) != children.end())
+        return false;
+    // The child has no parent, so it is the root of its own subtree; linking it under a node
+    // of that subtree would close a cycle. The walk is bounded in case a loaded project
+    // already holds one.
+    size_t steps = Nodes.size();
+    for (const Node* up = parent->Parent; up != nullptr && steps > 0; up = up->Parent, --steps)
+        if (up == child)
+            return false;
+    return true;
+}
+
+bool NodeGraph::Link(Node* parent, Node* child)
+{
+    if (!CanLink(parent, child))
+        return false;
+    parent->AddChild(child);
+    return true;
+}
+
+bool NodeGraph::MakeOnlyHead(Node* node)
+{
+    if (node == nullptr || node->IsDeleted || node->IsFunction())
+        return false;
+    // Deleted nodes too, so that no stale flag survives in the graph.
+    for (const auto& each : Nodes)
+        each->IsHead = false;
+    node->IsHead = true;
+    return true;
+}

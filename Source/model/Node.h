@@ -1,0 +1,158 @@
+// The behavior-tree model: one Node per tree node, and the NodeGraph that owns them all.
+// It links against wxBase alone: positions are plain wxPoint structs, and the two drawing
+// operations are only declared here (the canvas defines them), taking a wxDC& and a font, so
+// the model can be tested and benchmarked without a display.
+#ifndef KESTREL_NODE_H
+#define KESTREL_NODE_H
+
+#include <wx/gdicmn.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+class wxDC;
+class wxFont;
+
+/// The one type string that makes a function (leaf) node; every other type is a branch node.
+inline constexpr const char* kFunctionNodeType = "Action";
+
+/// The longest NodeText and NodeType, in bytes, that a project file or the properties panel
+/// may bring: a repaint with a node of such texts in view stays under 50 ms, the first one
+/// (which measures them) included.
+inline constexpr std::size_t kMaxNodeTextBytes = 65536;
+inline constexpr std::size_t kMaxNodeTypeBytes = 4096;
+/// The one tag no link can name: written as a ParentTag it is -1, no parent at all.
+inline constexpr std::uint32_t kUnnameableTag = 0xFFFFFFFFu;
+
+struct Node
+{
+    explicit Node(const std::string& type);
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    Node* Parent = nullptr;
+    std::vector<Node*> Children; ///< in link order
+    std::string NodeType;
+    wxPoint Position{0, 0};      ///< top-left corner of the body in canvas coordinates
+    wxPoint HalfExtent{100, 50}; ///< the whole width and height of the body, despite the name
+    wxPoint DragOrigin{0, 0};    ///< Position when the current drag began
+    std::string NodeText;
+    bool IsDeleted = false;
+    bool IsSelected = false;
+    bool IsHead = false;
+    std::uint32_t Tag = 0;
+    std::int32_t ParentTag = -1; ///< Parent's Tag, or -1 without a parent
+    std::uint32_t Index = 0;     ///< link order read from a project file; only the reader uses it
+    std::uint32_t Slot = 0;      ///< position in NodeGraph::Nodes, set when the graph creates it
+
+    bool IsFunction() const { return std::string_view(NodeType) == kFunctionNodeType; }
+    /// Drawn in the unlinked colour and refused by the export: a branch without children,
+    /// or a node that is neither linked under a parent nor the head.
+    bool IsUnlinked() const
+    {
+        return (!IsFunction() && Children.empty()) || (Parent == nullptr && !IsHead);
+    }
+
+    /// Appends `child` to Children and points it at this node. Checks nothing; see
+    /// NodeGraph::CanLink for the rules of a link.
+    void AddChild(Node* child);
+    /// Takes this node out of its parent's Children (the first listing) and leaves it without
+    /// a parent. Returns the former parent, nullptr when there was none.
+    Node* DetachFromParent();
+    /// Leaves this node without a parent but the parent's list as it is, for a caller that
+    /// rewrites that list itself.
+    void ForgetParent()
+    {
+        Parent = nullptr;
+        ParentTag = -1;
+    }
+    /// Zero-based position in Parent's Children; 0 without a parent or when not listed.
+    unsigned LinkOrder() const;
+
+    // Drawing, defined by the canvas (canvas/NodeDraw.cpp).
+    /// Sizes this node from its texts in `font` (storing the size in HalfExtent) and draws it.
+    void Draw(wxDC& dc, const wxPoint& pan, const wxFont& font);
+    /// Draws the links from this node to each of its children, in order.
+    void DrawLinks(wxDC& dc, const wxPoint& pan) const;
+};
+
+/// Told when the graph is emptied, so that no pointer into the freed nodes survives.
+class NodeGraphClearListener
+{
+public:
+    virtual void OnNodeGraphCleared() = 0;
+
+protected:
+    ~NodeGraphClearListener() = default;
+};
+
+class NodeGraph
+{
+public:
+    NodeGraph() = default;
+    NodeGraph(const NodeGraph&) = delete;
+    NodeGraph& operator=(const NodeGraph&) = delete;
+
+    std::vector<std::unique_ptr<Node>> Nodes; ///< live and deleted, in creation order
+    std::uint32_t TagCount = 0;               ///< the tag the next created node receives
+
+    /// Gives the new node TagCount and moves TagCount on by one, except that it never gives
+    /// kUnnameableTag (it goes on from 0), and once tags at or above TagCount may be held
+    /// (after TagCount wrapped, or see TagsChanged) it skips every tag a node of the graph holds.
+    Node* CreateNode(const std::string& type);
+    /// Frees every node and resets the canvas's interaction state; TagCount stays.
+    void Clear();
+    /// To be called after TagCount or node tags were set other than by CreateNode (as the
+    /// project reader does): finds out whether CreateNode must look out for tags in use.
+    void TagsChanged();
+    void DeleteSelected();
+    /// First node in Nodes order with this tag, deleted or not; nullptr when none.
+    Node* FindByTag(std::uint32_t tag) const;
+
+    /// Every node's LinkOrder, indexed by its place in Nodes, worked out in one pass over all
+    /// child lists (LinkOrder itself searches the parent's list, which is quadratic over a
+    /// parent of many children). The second form reuses the storage of `orders`.
+    std::vector<std::uint32_t> LinkOrders() const;
+    void LinkOrders(std::vector<std::uint32_t>& orders) const;
+
+    // The rules of the graph, for every front end.
+    /// Whether `child` may be linked under `parent`: both live, the child without a parent
+    /// and not already listed, and the link closing no cycle (the child may not become its
+    /// own ancestor). False when either is nullptr.
+    bool CanLink(const Node* parent, const Node* child) const;
+    /// Links `child` under `parent` when CanLink allows it; returns whether it did.
+    bool Link(Node* parent, Node* child);
+    /// Makes `node` the head and every other node, deleted ones too, not the head. Only a
+    /// live branch node can head the tree: for any other node (or nullptr) nothing changes
+    /// and the result is false.
+    bool MakeOnlyHead(Node* node);
+
+    /// Writes the element of `node` and, below it, of its live children (XmlExport.cpp).
+    /// Iterative, so the depth of the tree is not limited by the stack.
+    void WriteXmlElement(std::ostream& out, const Node& node, unsigned depth) const;
+
+    /// At most one listener (the canvas); nullptr removes it.
+    void SetClearListener(NodeGraphClearListener* listener) { m_clearListener = listener; }
+    /// Removes `listener` if it is the one set; a listener that took over since stays.
+    void RemoveClearListener(const NodeGraphClearListener* listener)
+    {
+        if (m_clearListener == listener)
+            m_clearListener = nullptr;
+    }
+
+private:
+    NodeGraphClearListener* m_clearListener = nullptr;
+    /// Some node may hold a tag at or above TagCount, so CreateNode consults m_tagsInUse.
+    bool m_checkTags = false;
+    /// Every tag held in the graph while m_checkTags; filled on first use.
+    std::unordered_set<std::uint32_t> m_tagsInUse;
+    bool m_tagsIndexed = false;
+};
+
+#endif
