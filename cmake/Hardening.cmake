@@ -5,7 +5,7 @@ option(KESTREL_HARDENING "Build with Debian's default hardening flags" ON)
 
 # True where _FORTIFY_SOURCE applies: glibc's checked functions need optimisation (at -O0 its
 # headers warn, which -Werror turns into a failed build), and the sanitizers bring checks of
-# their own that the checked functions would bypass. Tests ask for it with $<...>.
+# their own that the checked functions would bypass. A generator expression, for tests too.
 if(KESTREL_HARDENING AND NOT KESTREL_SANITIZE)
     set(KESTREL_FORTIFIED "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 else()
@@ -26,7 +26,8 @@ endif()
 # .note sections in the program; this removes them from TARGET as installed in COMPONENT, as
 # Debian's dh_strip does.
 function(kestrel_install_strip_sections target component)
-    set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>")
+    set(installed
+        "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>")
     install(CODE "
         if(CMAKE_INSTALL_DO_STRIP)
             execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
