@@ -159,7 +159,7 @@ BENCHMARK(BM_WriteAndSyncExport)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    MedianCollector medians;
+    MedianCollector medians(argc, argv);
     if (!RunWithMedians(argc, argv, medians, 5))
         return 1;
     PrintRatios(medians, {{"export (check, temp file, fsync, rename) / one write + fsync",

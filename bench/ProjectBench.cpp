@@ -266,7 +266,7 @@ int main(int argc, char** argv)
     if (!probe.empty())
         return RunProbe(probe, argv[2]);
 
-    MedianCollector medians;
+    MedianCollector medians(argc, argv);
     if (!RunWithMedians(argc, argv, medians, 5))
         return 1;
     PrintRatios(medians, {{"save (temp file, fsync, rename) / one write + fsync", "BM_SaveFile",

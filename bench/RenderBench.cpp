@@ -2,6 +2,7 @@
 // baselines measured in the same run. Needs a display (xvfb-run works):
 //   xvfb-run -a -s '-screen 0 1600x1200x24' build/bench/RenderBench
 #include "CanvasBenchMain.h"
+#include "ConsoleColour.h"
 #include "model/Node.h"
 #include "canvas/SpriteSheetPanel.h"
 
@@ -333,6 +334,8 @@ BENCHMARK(BM_Scene)
 class GoalReporter : public benchmark::ConsoleReporter
 {
 public:
+    explicit GoalReporter(OutputOptions options) : ConsoleReporter(options) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -371,12 +374,13 @@ private:
 
 int main(int argc, char** argv)
 {
+    const auto options = ConsoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
     return CanvasBench::RunOnCanvas(argc, argv, "RenderBench", kView,
-                                    [](SpriteSheetPanel* canvas)
+                                    [options](SpriteSheetPanel* canvas)
                                     {
                                         gCanvas = canvas;
-                                        GoalReporter reporter;
+                                        GoalReporter reporter(options);
                                         benchmark::RunSpecifiedBenchmarks(&reporter);
                                         reporter.PrintGoals();
                                         benchmark::Shutdown();
