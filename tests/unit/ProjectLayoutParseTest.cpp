@@ -153,8 +153,8 @@ TEST_P(ProjectLayoutParse, ReadsWhatTheGeneralParseReads)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProjectLayoutParse,
                          ::testing::Range(0, static_cast<int>(std::size(kCases))),
-                         [](const ::testing::TestParamInfo<int>& info)
-                         { return kCases[info.param][0]; });
+                         [](const ::testing::TestParamInfo<int>& test)
+                         { return kCases[test.param][0]; });
 
 TEST(ProjectLayoutParseDecoding, EscapesDecodeToTheBytesTheyName)
 {
