@@ -13,6 +13,9 @@
 /// trimming the heap afterwards would make the next use fault all of it in again.
 inline constexpr std::size_t kSystemBlockSize = 256 * 1024;
 
+/// Blocks of this size and more are asked to be backed by huge pages.
+inline constexpr std::size_t kHugePageBlockSize = 4 * 1024 * 1024;
+
 /// `bytes` of memory, aligned for any object; throws std::bad_alloc when there is none.
 inline void* AllocateSystemBlock(std::size_t bytes)
 {
@@ -22,6 +25,9 @@ inline void* AllocateSystemBlock(std::size_t bytes)
         ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         throw std::bad_alloc();
+    // Whole pages of 2 MiB where the system has them: one page fault instead of 512.
+    if (bytes >= kHugePageBlockSize)
+        ::madvise(memory, bytes, MADV_HUGEPAGE);
     return memory;
 }
 
