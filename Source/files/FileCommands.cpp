@@ -4,11 +4,12 @@
 #include <cstring>
 #include <new>
 
-ProjectLoadResult OpenProjectFile(const std::string& path, NodeGraph& graph)
+ProjectLoadResult OpenProjectFile(const std::string& path, NodeGraph& graph,
+                                  ProjectSourceMap* map)
 {
     try
     {
-        return LoadProjectFile(path, graph);
+        return LoadProjectFile(path, graph, map);
     }
     catch (const std::bad_alloc&)
     {
