@@ -1,111 +1,79 @@
 #include "CliCommands.h"
 
+#include "CliProject.h"
+#include "CliReport.h"
 #include "files/FileCommands.h"
-#include "model/Node.h"
 #include "files/XmlExport.h"
+#include "model/Node.h"
 
 #include <cerrno>
-#include <cstring>
 #include <iostream>
 
 namespace
 {
 const char kStandardOutput[] = "-";
 
-/// One line on standard error about `file`. The editor's messages may span lines; here each
-/// report stays on one line so that a build log can be searched by file name.
-void Report(const std::string& file, const std::string& message)
+int ExportToStandardOutput(CliProject& project, bool verbose)
 {
-    std::string line = file + ": " + message;
-    for (char& c : line)
-        if (c == '\n')
-            c = ' ';
-    line += '\n';
-    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
-    std::cerr.flush();
-}
-
-std::string FileNameOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-/// Opens `project` into `graph`; on failure reports the editor's message and returns false.
-bool Open(const std::string& project, NodeGraph& graph)
-{
-    const ProjectLoadResult result = OpenProjectFile(project, graph);
-    if (!result.ok)
-        Report(project, OpenFailedMessage(FileNameOf(project), result.error));
-    return result.ok;
-}
-
-int ExportToStandardOutput(const std::string& project, const NodeGraph& graph, bool verbose)
-{
-    const ExportCheck check = CheckExportable(graph);
+    const ExportCheck check = CheckExportable(project.Graph());
     if (check.head == nullptr)
     {
-        Report(project, check.error);
+        project.ReportExportProblems(check.error);
         return kCliFailure;
     }
     errno = 0;
-    WriteTreeXml(std::cout, graph, *check.head);
-    std::cout.flush();
-    if (!std::cout)
-    {
-        const std::string reason = errno != 0 ? std::strerror(errno) : "writing failed";
-        Report(kStandardOutput, ExportFailedMessage(std::string("standard output"), reason));
+    WriteTreeXml(std::cout, project.Graph(), *check.head);
+    if (!FinishStandardOutput())
         return kCliFailure;
-    }
     if (verbose)
-        Report(project, "exported to standard output");
+        ReportDone(project.Name(), "exported to standard output");
     return kCliSuccess;
 }
 } // namespace
 
-int ExportCommand(const std::string& project, const std::string& output, bool verbose)
+int ExportCommand(const std::string& projectOperand, const std::string& output, bool verbose)
 {
-    NodeGraph graph;
-    if (!Open(project, graph))
+    CliProject project(projectOperand);
+    if (!project.Load())
         return kCliFailure;
     if (output == kStandardOutput)
-        return ExportToStandardOutput(project, graph, verbose);
+        return ExportToStandardOutput(project, verbose);
 
-    const ExportResult result = ExportProjectFile(output, graph);
+    const ExportResult result = ExportProjectFile(output, project.Graph());
     if (result.refused)
     {
-        Report(project, result.error);
+        project.ReportExportProblems(result.error);
         return kCliFailure;
     }
     if (!result.ok)
     {
-        Report(output, ExportFailedMessage(output, result.error));
+        ReportFileError(output, "cannot write the export: " + result.error);
         return kCliFailure;
     }
     if (verbose)
-        Report(project, "exported to " + output);
+        ReportDone(project.Name(), "exported to " + output);
     return kCliSuccess;
 }
 
-int CheckCommand(const std::vector<std::string>& projects, bool verbose)
+int CheckCommand(const std::vector<std::string>& projectOperands, bool verbose)
 {
     int status = kCliSuccess;
-    for (const std::string& project : projects)
+    for (const std::string& operand : projectOperands)
     {
-        NodeGraph graph;
-        if (!Open(project, graph))
+        CliProject project(operand);
+        if (!project.Load())
         {
             status = kCliFailure;
             continue;
         }
-        const ExportCheck check = CheckExportable(graph);
+        const ExportCheck check = CheckExportable(project.Graph());
         if (check.head == nullptr)
         {
-            Report(project, "loads, but would not export: " + check.error);
+            project.ReportExportProblems(check.error);
             status = kCliFailure;
         }
         else if (verbose)
-            Report(project, "loads and would export");
+            ReportDone(project.Name(), "loads and would export");
     }
     return status;
 }

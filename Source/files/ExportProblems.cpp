@@ -92,15 +92,16 @@ std::string Message(const NodeGraph& graph, const ExportProblem& problem,
     return name;
 }
 
-enum class Mark : unsigned char
+/// Whether and when a walk met a node.
+struct Mark
 {
-    None,
-    OnPath,
-    Done
+    std::uint32_t walk = 0; ///< the walk that met it, counting from 1; 0 for none
+    bool onPath = false;    ///< it is a branch on the current walk's path
 };
 
-/// Walks trees as the export's writer does, sharing its marks between walks, and collects
-/// the problems of the nodes it meets.
+/// Walks trees as the export's writer does and collects the problems of the nodes it meets.
+/// A later walk passes over what an earlier one met: the head may hang below a node that is
+/// not linked yet, and that is no second place in the tree the export writes.
 class TreeWalker
 {
 public:
@@ -116,10 +117,11 @@ public:
         return own ? node.Slot : kNoNodeIndex;
     }
 
-    bool Met(const Node& node) { return MarkOf(node) != Mark::None; }
+    bool Met(const Node& node) { return MarkOf(node).walk != 0; }
 
     void Walk(const Node& top)
     {
+        ++m_walk;
         struct Frame
         {
             const Node* node;
@@ -134,7 +136,7 @@ public:
             const auto& children = frame.node->Children;
             if (frame.next == children.size())
             {
-                MarkOf(*frame.node) = Mark::Done;
+                MarkOf(*frame.node).onPath = false;
                 path.pop_back();
                 continue;
             }
@@ -164,22 +166,20 @@ private:
     bool Enter(const Node& node)
     {
         Mark& mark = MarkOf(node);
-        if (mark != Mark::None)
-        {
-            Add(mark == Mark::OnPath ? ExportProblemKind::Loop : ExportProblemKind::LinkedTwice,
-                node);
+        if (mark.walk == m_walk)
+            Add(mark.onPath ? ExportProblemKind::Loop : ExportProblemKind::LinkedTwice, node);
+        if (mark.walk != 0)
             return false;
-        }
+        mark.walk = m_walk;
         if (node.IsFunction())
         {
             if (!CharacterDataFault(node.NodeText).empty())
                 Add(ExportProblemKind::BadLabel, node);
-            mark = Mark::Done;
             return false;
         }
         if (!IsValidElementName(node.NodeType))
             Add(ExportProblemKind::BadType, node);
-        mark = Mark::OnPath;
+        mark.onPath = true;
         return true;
     }
 
@@ -187,6 +187,7 @@ private:
     std::vector<Mark> m_marks;
     std::unordered_map<const Node*, Mark> m_strangers;
     std::vector<ExportProblem>& m_found;
+    std::uint32_t m_walk = 0;
 };
 } // namespace
 

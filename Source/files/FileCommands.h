@@ -16,6 +16,10 @@ class NodeGraph;
 ProjectLoadResult OpenProjectFile(const std::string& path, NodeGraph& graph,
                                   ProjectSourceMap* map = nullptr);
 
+/// Loads `text` (modified in place) as OpenProjectFile loads a file's text.
+ProjectLoadResult OpenProjectText(std::string& text, NodeGraph& graph,
+                                  ProjectSourceMap* map = nullptr);
+
 /// Exports `graph` to `path` as Export As does; running out of memory part way is a failed
 /// export (the file is left as it was), not the end of the program.
 ExportResult ExportProjectFile(const std::string& path, const NodeGraph& graph);
