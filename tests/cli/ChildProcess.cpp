@@ -103,7 +103,11 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
         (collectErr && ::pipe2(errPipe, O_CLOEXEC) != 0))
         throw std::runtime_error("pipe failed");
     if (feedIn)
+    {
         ::fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
+        // Large inputs pass in fewer, larger pieces (the size is a request; any will do).
+        ::fcntl(inPipe[1], F_SETPIPE_SZ, 1 << 20);
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

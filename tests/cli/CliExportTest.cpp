@@ -230,15 +230,6 @@ std::string Repeat(const std::string& piece, std::size_t times)
     return text;
 }
 
-std::string NodeJson(const std::string& type, const std::string& text, bool head, unsigned tag,
-                     int parent)
-{
-    return "{\"NodeType\": \"" + type + "\", \"NodeText\": \"" + text +
-           "\", \"Position\": [0, 0], \"HalfExtent\": [100, 50], \"IsHead\": " +
-           (head ? "true" : "false") + ", \"Tag\": " + std::to_string(tag) +
-           ", \"ParentTag\": " + std::to_string(parent) + "}";
-}
-
 /// A chain of `depth` Selectors under the head, ending in one Action, and its export.
 std::pair<std::string, std::string> DeepChain(unsigned depth)
 {

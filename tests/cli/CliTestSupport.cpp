@@ -15,6 +15,15 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string NodeJson(const std::string& type, const std::string& text, bool head, unsigned tag,
+                     int parent)
+{
+    return "{\"NodeType\": \"" + type + "\", \"NodeText\": \"" + text +
+           "\", \"Position\": [0, 0], \"HalfExtent\": [100, 50], \"IsHead\": " +
+           (head ? "true" : "false") + ", \"Tag\": " + std::to_string(tag) +
+           ", \"ParentTag\": " + std::to_string(parent) + "}";
+}
+
 std::vector<Diagnostic> ParseDiagnostics(const std::string& err, const std::string& file)
 {
     std::vector<Diagnostic> diagnostics;

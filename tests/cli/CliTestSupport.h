@@ -13,6 +13,10 @@ ProcessResult RunCli(const std::vector<std::string>& args, const ProcessOptions&
 /// The file name after the last '/'.
 std::string BaseName(const std::string& path);
 
+/// One node object of a project, on one line; `text` and `type` as JSON writes them.
+std::string NodeJson(const std::string& type, const std::string& text, bool head, unsigned tag,
+                     int parent);
+
 /// One line of kestrel-cli's standard error in the form FILE:LINE:COLUMN: KIND: MESSAGE.
 struct Diagnostic
 {
