@@ -197,7 +197,7 @@ TEST_P(CliPlace, IsTheLineAndColumnOfTheFault)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CliPlace, ::testing::ValuesIn(PlaceCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Every fixture of a load that fails is in the table.
 TEST(CliPlaces, CoverEveryMalformedFixture)
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, CliProblemCap,
                          ::testing::Values(CapCase{99, 100, nullptr},
                                            CapCase{100, 101, "1 more problem not shown"},
                                            CapCase{5000, 101, "4901 more problems not shown"}),
-                         [](const auto& info) { return std::to_string(info.param.unlinked); });
+                         [](const auto& test) { return std::to_string(test.param.unlinked); });
 
 // ---- Standard input -----------------------------------------------------------------------------
 
@@ -453,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Nobody can be told, but the exit status says it.
                       WriteCase{
                           "VerboseToAFullErrorStream", {"-v", "check", "PROJECT"}, StderrToDevFull(), ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Arguments are bytes: a name that is no UTF-8 is used as it is, with no warning about it.
 TEST(CliFileName, ThatIsNoTextIsCheckedAndNamedAsItIs)

@@ -44,5 +44,5 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"ASequenceCutShortCountsByItsBytes", "\xE4\xB8x", 2, 1, 3},
         PositionCase{"AnEncodedSurrogateIsNoCharacter", "\xED\xA0\x80x", 3, 1, 4},
         PositionCase{"PastTheEndIsAfterTheLastCharacter", "ab\n\xC3\xA9", 99, 2, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 } // namespace
