@@ -58,8 +58,8 @@ bool CliProject::ReadStandardInput()
 {
     if (!ReadToEnd(STDIN_FILENO, m_text, kMaxProjectFileBytes))
     {
-        ReportFileError(m_name, std::string("standard input cannot be read: ") +
-                                    std::strerror(errno));
+        ReportFileError(m_name,
+                        std::string("standard input cannot be read: ") + std::strerror(errno));
         return false;
     }
     if (m_text.size() > kMaxProjectFileBytes)
@@ -106,15 +106,15 @@ void CliProject::ReportExportProblems(const std::string& refusal)
     std::size_t lastOffset = 0;
     for (const ExportProblem& problem : problems.listed)
         if (problem.nodeIndex < m_sources.nodes.size())
-            lastOffset = std::max<std::size_t>(lastOffset, m_sources.nodes[problem.nodeIndex].offset);
+            lastOffset =
+                std::max<std::size_t>(lastOffset, m_sources.nodes[problem.nodeIndex].offset);
     ReadTextUpTo(lastOffset + kCharacterBytes);
     for (const ExportProblem& problem : problems.listed)
     {
         const bool placed = problem.nodeIndex < m_sources.nodes.size();
-        ReportErrorAt(m_name,
-                      placed ? PositionOf(m_sources.nodes[problem.nodeIndex].offset)
-                             : TextPosition(),
-                      problem.message);
+        ReportErrorAt(
+            m_name, placed ? PositionOf(m_sources.nodes[problem.nodeIndex].offset) : TextPosition(),
+            problem.message);
     }
     const std::size_t rest = problems.count - problems.listed.size();
     if (rest > 0)

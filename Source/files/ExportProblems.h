@@ -29,7 +29,7 @@ inline constexpr std::size_t kNoNodeIndex = static_cast<std::size_t>(-1);
 struct ExportProblem
 {
     ExportProblemKind kind = ExportProblemKind::NoRoot;
-    const Node* node = nullptr;         ///< nullptr for NoRoot
+    const Node* node = nullptr;           ///< nullptr for NoRoot
     std::size_t nodeIndex = kNoNodeIndex; ///< the node's place in the graph's Nodes
     std::string message; ///< for the user, naming the node: "node 12 (Action "Flee") has ..."
 };

@@ -23,8 +23,7 @@ template <class Load> ProjectLoadResult LoadWithinMemory(const Load& load)
 }
 } // namespace
 
-ProjectLoadResult OpenProjectFile(const std::string& path, NodeGraph& graph,
-                                  ProjectSourceMap* map)
+ProjectLoadResult OpenProjectFile(const std::string& path, NodeGraph& graph, ProjectSourceMap* map)
 {
     return LoadWithinMemory([&] { return LoadProjectFile(path, graph, map); });
 }

@@ -46,7 +46,8 @@ TextPosition PositionInText(std::string_view text, std::size_t offset)
     std::size_t lineStart = 0;
     for (const char* at = text.data(); at != text.data() + offset;)
     {
-        const void* feed = std::memchr(at, '\n', static_cast<std::size_t>(text.data() + offset - at));
+        const void* feed =
+            std::memchr(at, '\n', static_cast<std::size_t>(text.data() + offset - at));
         if (feed == nullptr)
             break;
         ++position.line;

@@ -57,7 +57,8 @@ std::vector<PlaceCase> PlaceCases()
         Fixture("comment", "1:17", "not valid JSON: Missing a name for object member"),
         Fixture("empty", "1:1", "not valid JSON: The document is empty"),
         Fixture("whitespace_only", "3:1", "not valid JSON: The document is empty"),
-        Fixture("lone_surrogate", "3:39", "not valid JSON: The surrogate pair in string is invalid"),
+        Fixture("lone_surrogate", "3:39",
+                "not valid JSON: The surrogate pair in string is invalid"),
         Fixture("nan", "3:61", "not valid JSON: Invalid value"),
         Fixture("raw_control_char", "3:42", "not valid JSON: Invalid escape character"),
         Fixture("second_root", "5:1", "not valid JSON: The document root must not be followed"),
@@ -77,9 +78,12 @@ std::vector<PlaceCase> PlaceCases()
         Fixture("tag_count_too_big", "1:14", "not a valid project: its \"TagCount\" is not"),
     };
     const std::vector<std::pair<const char*, const char*>> missing{
-        {"node_no_half_extent", "HalfExtent"}, {"node_no_is_head", "IsHead"},
-        {"node_no_node_text", "NodeText"},     {"node_no_node_type", "NodeType"},
-        {"node_no_parent_tag", "ParentTag"},   {"node_no_position", "Position"},
+        {"node_no_half_extent", "HalfExtent"},
+        {"node_no_is_head", "IsHead"},
+        {"node_no_node_text", "NodeText"},
+        {"node_no_node_type", "NodeType"},
+        {"node_no_parent_tag", "ParentTag"},
+        {"node_no_position", "Position"},
         {"node_no_tag", "Tag"}};
     const auto node = [&](const char* name, const char* place, const std::string& what)
     { cases.push_back(Fixture(name, place, node1 + what)); };
@@ -103,55 +107,38 @@ std::vector<PlaceCase> PlaceCases()
 
     // Small texts of their own: tabs, characters of several bytes, escapes, CR LF.
     const std::vector<PlaceCase> inline_{
-        {"TabsBeforeAWrongValue",
-         "",
-         "{\t\"TagCount\":\t\"2\", \"Nodes\": []}",
-         "1:15",
+        {"TabsBeforeAWrongValue", "", "{\t\"TagCount\":\t\"2\", \"Nodes\": []}", "1:15",
          "not a valid project: its \"TagCount\" is not an integer"},
-        {"LabelOfSeveralByteCharactersBeforeAWrongTag",
-         "",
+        {"LabelOfSeveralByteCharactersBeforeAWrongTag", "",
          "{\"TagCount\": 1, \"Nodes\": [\n{\"NodeType\": \"Action\", \"NodeText\": \"Привет, 世界 "
          "🦅\", \"Position\": [0, 0], \"HalfExtent\": [1, 1], \"IsHead\": true, \"Tag\": -1, "
          "\"ParentTag\": -1}\n]}",
          "2:117",
          "not a valid project: the node at position 0 of \"Nodes\" (counting from 0) has a "
          "\"Tag\" that is not an integer"},
-        {"TabsAndAnEmojiBeforeAWrongParentTag",
-         "",
+        {"TabsAndAnEmojiBeforeAWrongParentTag", "",
          "{\"TagCount\": 1, \"Nodes\": [\n\t\t{\"NodeType\":\t\"Action\", \"NodeText\": \"🦅\", "
          "\"Position\": [0, 0], \"HalfExtent\": [1, 1], \"IsHead\": true, \"Tag\": 0, "
          "\"ParentTag\": \"x\"}\n]}",
          "2:124",
          "not a valid project: the node at position 0 of \"Nodes\" (counting from 0) has a "
          "\"ParentTag\""},
-        {"AnEscapedLineFeedIsNoLine",
-         "",
-         "{\"TagCount\": 0, \"Note\": \"a\\nb\\nc\", \"Nodes\": 7}",
-         "1:45",
+        {"AnEscapedLineFeedIsNoLine", "",
+         "{\"TagCount\": 0, \"Note\": \"a\\nb\\nc\", \"Nodes\": 7}", "1:45",
          "not a valid project: its \"Nodes\" is not an array"},
-        {"ASyntaxErrorAfterAGreekKey",
-         "",
-         "{\"TagCount\": 0, \"Nodes\": [], \"Ω\": 1,}",
-         "1:37",
+        {"ASyntaxErrorAfterAGreekKey", "", "{\"TagCount\": 0, \"Nodes\": [], \"Ω\": 1,}", "1:37",
          "not valid JSON: Missing a name for object member"},
-        {"BytesThatAreNoUtf8CountOneEach",
-         "",
-         "{\"TagCount\": 0, \"X\": \"\xFF\xFE\", \"Nodes\": 7}",
-         "1:37",
+        {"BytesThatAreNoUtf8CountOneEach", "",
+         "{\"TagCount\": 0, \"X\": \"\xFF\xFE\", \"Nodes\": 7}", "1:37",
          "not a valid project: its \"Nodes\" is not an array"},
-        {"CrLfLineEnds",
-         "",
-         "{\r\n\"TagCount\": 0,\r\n\"Nodes\": 5\r\n}",
-         "3:10",
+        {"CrLfLineEnds", "", "{\r\n\"TagCount\": 0,\r\n\"Nodes\": 5\r\n}", "3:10",
          "not a valid project: its \"Nodes\" is not an array"},
-        {"TheSecondNodeOfALineIsNotLinked",
-         "",
+        {"TheSecondNodeOfALineIsNotLinked", "",
          "{\"TagCount\": 2, \"Nodes\": [{\"NodeType\":\t\"Action\", \"NodeText\": \"ö\", "
          "\"Position\": [0, 0], \"HalfExtent\": [1, 1], \"IsHead\": true, \"Tag\": 0, "
          "\"ParentTag\": -1},\t{\"NodeType\": \"Action\", \"NodeText\": \"\", \"Position\": [0, "
          "0], \"HalfExtent\": [1, 1], \"IsHead\": false, \"Tag\": 1, \"ParentTag\": -1}]}",
-         "1:153",
-         "node 1 (Action) has no parent and is not the root"},
+         "1:153", "node 1 (Action) has no parent and is not the root"},
     };
     cases.insert(cases.end(), inline_.begin(), inline_.end());
     return cases;
@@ -289,8 +276,9 @@ TEST_P(CliProblemCap, ListsAHundredAndCountsTheRest)
     const std::size_t errors = std::min<std::size_t>(GetParam().unlinked + 1, 100);
     for (std::size_t i = 1; i < errors; ++i)
         EXPECT_EQ(lines[i], project + ":" + std::to_string(i + 1) + ":1: error: node " +
-                                std::to_string(i - 1) + " (Action) has no parent and is not "
-                                                        "the root");
+                                std::to_string(i - 1) +
+                                " (Action) has no parent and is not "
+                                "the root");
     if (GetParam().note != nullptr)
     {
         EXPECT_EQ(lines.back(), project + ": note: " + GetParam().note);
@@ -308,7 +296,10 @@ INSTANTIATE_TEST_SUITE_P(Counts, CliProblemCap,
 class CliStandardInput : public ::testing::Test
 {
 protected:
-    std::string Golden() const { return ReadFileBytes(TestDataPath("expected/export_example.xml")); }
+    std::string Golden() const
+    {
+        return ReadFileBytes(TestDataPath("expected/export_example.xml"));
+    }
     std::string Good() const { return TestDataPath("projects/export_example.json"); }
     TempDir m_dir;
 };
@@ -389,7 +380,8 @@ TEST_F(CliStandardInput, LargerThanAProjectFileMayBeIsRefused)
                           "1073741824 bytes; a project file may have at most 1073741824 bytes)\n");
 }
 
-// ---- Writes that fail, and file names that are no text --------------------------------------------
+// ---- Writes that fail, and file names that are no text
+// --------------------------------------------
 
 struct WriteCase
 {
@@ -422,7 +414,8 @@ ProcessOptions StderrToDevFull()
     return options;
 }
 
-const char kFull[] = "kestrel-cli: error: cannot write to standard output: No space left on device\n";
+const char kFull[] =
+    "kestrel-cli: error: cannot write to standard output: No space left on device\n";
 const char kClosed[] = "kestrel-cli: error: cannot write to standard output: Bad file descriptor\n";
 
 class CliFailedWrite : public ::testing::TestWithParam<WriteCase>
@@ -442,17 +435,14 @@ TEST_P(CliFailedWrite, ExitsWithOneAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, CliFailedWrite,
-    ::testing::Values(WriteCase{"HelpToAFullDevice", {"--help"}, ToDevFull(), kFull},
-                      WriteCase{"VersionToAFullDevice", {"--version"}, ToDevFull(), kFull},
-                      WriteCase{"HelpToAClosedOutput", {"-h"}, StdoutClosed(), kClosed},
-                      WriteCase{"VersionToAClosedOutput", {"-V"}, StdoutClosed(), kClosed},
-                      WriteCase{"ExportToAClosedOutput",
-                                {"export", "PROJECT", "-"},
-                                StdoutClosed(),
-                                kClosed},
-                      // Nobody can be told, but the exit status says it.
-                      WriteCase{
-                          "VerboseToAFullErrorStream", {"-v", "check", "PROJECT"}, StderrToDevFull(), ""}),
+    ::testing::Values(
+        WriteCase{"HelpToAFullDevice", {"--help"}, ToDevFull(), kFull},
+        WriteCase{"VersionToAFullDevice", {"--version"}, ToDevFull(), kFull},
+        WriteCase{"HelpToAClosedOutput", {"-h"}, StdoutClosed(), kClosed},
+        WriteCase{"VersionToAClosedOutput", {"-V"}, StdoutClosed(), kClosed},
+        WriteCase{"ExportToAClosedOutput", {"export", "PROJECT", "-"}, StdoutClosed(), kClosed},
+        // Nobody can be told, but the exit status says it.
+        WriteCase{"VerboseToAFullErrorStream", {"-v", "check", "PROJECT"}, StderrToDevFull(), ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Arguments are bytes: a name that is no UTF-8 is used as it is, with no warning about it.

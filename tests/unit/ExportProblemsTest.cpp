@@ -119,13 +119,13 @@ TEST_F(ExportProblemsOf, EachNodeIsNamedWithEachOfItsProblemsInTheGraphsOrder)
 {
     Node* guard = Make("Selector", "Guard");
     guard->IsHead = true;
-    Make("Sequence", "", guard);         // node 1: a branch without children
-    Make("Action", "Flee");              // node 2: linked nowhere
-    Make("Random Selector", "", guard);  // node 3: no element name, no children
-    Make("Action", "bell\x07", guard);   // node 4
-    Make("Action", "\xC3\x28", guard);   // node 5
+    Make("Sequence", "", guard);           // node 1: a branch without children
+    Make("Action", "Flee");                // node 2: linked nowhere
+    Make("Random Selector", "", guard);    // node 3: no element name, no children
+    Make("Action", "bell\x07", guard);     // node 4
+    Make("Action", "\xC3\x28", guard);     // node 5
     Node* lost = Make("Selector", "lost"); // node 6: not linked, and its tree is checked too
-    Make("Bad:Type", "", lost);          // node 7
+    Make("Bad:Type", "", lost);            // node 7
     EXPECT_EQ(Messages(FindExportProblems(graph, 100)),
               (std::vector<std::string>{
                   "node 1 (Sequence) has no children, but only an Action may be a leaf",
@@ -188,15 +188,16 @@ TEST(ExportProblemsOfALoad, SayWhyANamedParentIsNone)
     ASSERT_EQ(map.nodes.size(), 5u);
     EXPECT_EQ(map.nodes[0].offset, 27u);
     EXPECT_EQ(map.nodes[4].parentTag, -7);
-    EXPECT_EQ(Messages(FindExportProblems(graph, 100, &map)),
-              (std::vector<std::string>{
-                  "node 0 (Selector) has no children, but only an Action may be a leaf",
-                  "node 1 (Selector \"a\") has no children, but only an Action may be a leaf",
-                  "node 2 (Selector \"b\") has no parent and is not the root; its ParentTag 1 names "
-                  "node 1 (Selector \"a\"), which is linked below it",
-                  "node 3 (Action) has no parent and is not the root; its ParentTag 3 names the "
-                  "node itself",
-                  "node 4 (Action) has no parent and is not the root; its ParentTag -7 names no "
-                  "node"}));
+    EXPECT_EQ(
+        Messages(FindExportProblems(graph, 100, &map)),
+        (std::vector<std::string>{
+            "node 0 (Selector) has no children, but only an Action may be a leaf",
+            "node 1 (Selector \"a\") has no children, but only an Action may be a leaf",
+            "node 2 (Selector \"b\") has no parent and is not the root; its ParentTag 1 names "
+            "node 1 (Selector \"a\"), which is linked below it",
+            "node 3 (Action) has no parent and is not the root; its ParentTag 3 names the "
+            "node itself",
+            "node 4 (Action) has no parent and is not the root; its ParentTag -7 names no "
+            "node"}));
 }
 } // namespace

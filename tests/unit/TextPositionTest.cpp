@@ -31,18 +31,18 @@ TEST_P(TextPositionOf, CountsLinesAndCharacters)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextPositionOf,
-    ::testing::Values(
-        PositionCase{"Start", "abc", 0, 1, 1},
-        PositionCase{"AfterALineFeed", "ab\ncd", 3, 2, 1},
-        PositionCase{"TheLineFeedItself", "ab\ncd", 2, 1, 3},
-        PositionCase{"ATabIsOne", "\t\tx", 2, 1, 3},
-        PositionCase{"CarriageReturnIsACharacter", "a\r\nb\rc", 5, 2, 3},
-        // "é" is two bytes, "世" three, "🦅" four.
-        PositionCase{"CharactersOfSeveralBytes", "\xC3\xA9\xE4\xB8\x96\xF0\x9F\xA6\x85x", 9, 1, 4},
-        PositionCase{"InsideACharacterIsThatCharacter", "a\xE4\xB8\x96", 3, 1, 2},
-        PositionCase{"BytesOfNoCharacterCountOneEach", "\xFF\x80\xC0\xAFx", 4, 1, 5},
-        PositionCase{"ASequenceCutShortCountsByItsBytes", "\xE4\xB8x", 2, 1, 3},
-        PositionCase{"AnEncodedSurrogateIsNoCharacter", "\xED\xA0\x80x", 3, 1, 4},
-        PositionCase{"PastTheEndIsAfterTheLastCharacter", "ab\n\xC3\xA9", 99, 2, 2}),
+    ::testing::Values(PositionCase{"Start", "abc", 0, 1, 1},
+                      PositionCase{"AfterALineFeed", "ab\ncd", 3, 2, 1},
+                      PositionCase{"TheLineFeedItself", "ab\ncd", 2, 1, 3},
+                      PositionCase{"ATabIsOne", "\t\tx", 2, 1, 3},
+                      PositionCase{"CarriageReturnIsACharacter", "a\r\nb\rc", 5, 2, 3},
+                      // "é" is two bytes, "世" three, "🦅" four.
+                      PositionCase{"CharactersOfSeveralBytes",
+                                   "\xC3\xA9\xE4\xB8\x96\xF0\x9F\xA6\x85x", 9, 1, 4},
+                      PositionCase{"InsideACharacterIsThatCharacter", "a\xE4\xB8\x96", 3, 1, 2},
+                      PositionCase{"BytesOfNoCharacterCountOneEach", "\xFF\x80\xC0\xAFx", 4, 1, 5},
+                      PositionCase{"ASequenceCutShortCountsByItsBytes", "\xE4\xB8x", 2, 1, 3},
+                      PositionCase{"AnEncodedSurrogateIsNoCharacter", "\xED\xA0\x80x", 3, 1, 4},
+                      PositionCase{"PastTheEndIsAfterTheLastCharacter", "ab\n\xC3\xA9", 99, 2, 2}),
     [](const auto& test) { return std::string(test.param.name); });
 } // namespace
