@@ -283,11 +283,21 @@ int main(int argc, char** argv)
     if (!probe.empty())
         return RunProbe(probe, argv[2]);
 
+    // The deep chains take a minute; "--no-deep" leaves them out (to time or profile the rest).
+    const auto noDeep = std::find_if(argv + 1, argv + argc, [](const char* arg)
+                                     { return std::string(arg) == "--no-deep"; });
+    const bool deep = noDeep == argv + argc;
+    if (!deep)
+    {
+        std::rotate(noDeep, noDeep + 1, argv + argc);
+        --argc;
+    }
     MedianCollector medians;
     if (!RunWithMedians(argc, argv, medians, 5))
         return 1;
     PrintRatios(medians, {{"export (check, temp file, fsync, rename) / one write + fsync",
                            "BM_ExportFile", "BM_WriteAndSyncExport", 2.0}});
-    PrintDeepExportMemory();
+    if (deep)
+        PrintDeepExportMemory();
     return 0;
 }

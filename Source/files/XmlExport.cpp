@@ -1,9 +1,10 @@
-// The XML export. One check decides whether the graph can be exported and works out the exact
-// size of the document; then one writer walks the tree again and streams the document out in
-// pieces of bounded size, to a file or to standard output alike. Both go through the same
-// walk of the tree, which keeps its own stack instead of recursing, so the depth of a tree is
-// limited by memory and not by the thread's stack, and the memory an export needs grows with
-// the depth of the tree, not with the size of the document (which grows with its square).
+// The XML export. One check walks the tree under the head: it decides whether the graph can
+// be exported, works out the exact size of the document and notes the order of its pieces.
+// The one writer then formats those pieces into a buffer of bounded size and hands it on
+// whenever it is full, to a file or to standard output alike. The walk keeps its own stack
+// instead of recursing, so the depth of a tree is limited by memory and not by the thread's
+// stack; an export holds the walk's path and eight bytes for each node written, never the
+// document, whose size grows with the square of the depth.
 #include "files/XmlExport.h"
 
 #include "files/AtomicFile.h"
@@ -20,6 +21,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <unordered_map>
@@ -28,12 +31,14 @@
 namespace
 {
 using XmlExporting::AllPrintableAscii;
+using XmlExporting::BytesEqualTo;
 using XmlExporting::BadNameMessage;
 using XmlExporting::Describe;
 using XmlExporting::HasByte;
 using XmlExporting::IsValidElementName;
 using XmlExporting::kCannotExport;
 using XmlExporting::LabelProblem;
+using XmlExporting::kEveryByte;
 using XmlExporting::Word;
 
 /// Asks for every cache line of `node` ahead of use. Nodes lie apart in the heap, so a walk
@@ -194,23 +199,28 @@ bool HasMarkup(std::uint64_t word)
     return HasByte(word, '&') || HasByte(word, '<') || HasByte(word, '>');
 }
 
+/// What the eight bytes of `word` add to their length as character data: & becomes five
+/// bytes, < and > four.
+std::uint64_t EntityBytes(std::uint64_t word)
+{
+    if (!HasMarkup(word))
+        return 0;
+    // One bit in the low bit of each byte that is an entity, times what it adds; the sum of
+    // the bytes (at most 8 x 4) is gathered in the top byte by the multiplication.
+    const std::uint64_t added = (BytesEqualTo(word, '&') >> 7) * 4 +
+                                ((BytesEqualTo(word, '<') | BytesEqualTo(word, '>')) >> 7) * 3;
+    return (added * kEveryByte) >> 56;
+}
+
 /// The length of `text` as character data, its markup written as entities.
 std::uint64_t EscapedSize(const std::string& text)
 {
-    std::uint64_t size = 0;
+    std::uint64_t size = text.size();
     std::size_t at = 0;
     for (; at + 8 <= text.size(); at += 8)
-    {
-        if (!HasMarkup(Word(text, at)))
-        {
-            size += 8;
-            continue;
-        }
-        for (std::size_t i = at; i < at + 8; ++i)
-            size += kEntities[static_cast<unsigned char>(text[i])].length;
-    }
+        size += EntityBytes(Word(text, at));
     for (; at < text.size(); ++at)
-        size += kEntities[static_cast<unsigned char>(text[at])].length;
+        size += kEntities[static_cast<unsigned char>(text[at])].length - 1;
     return size;
 }
 
@@ -379,26 +389,61 @@ private:
     bool m_good = true;
 };
 
-/// Writes each element as the walk reaches it; stops the walk once the stream failed.
-class ElementWriter
+/// The document as a walk found it: each node in the order its pieces are written, with which
+/// piece comes (the opening tag of a branch, a leaf's whole line, the closing tag). Nodes are
+/// aligned to at least 4 bytes, so the piece fits in the low bits of the node's address. The
+/// writer reads this list from front to back and can ask for each node's memory well ahead,
+/// where a second walk of the tree would wait for every child list and every node in turn.
+class Elements
 {
 public:
-    explicit ElementWriter(XmlText& xml) : m_xml(xml) {}
+    enum Piece : std::uintptr_t
+    {
+        kOpen = 0,
+        kLeaf = 1,
+        kClose = 2
+    };
 
-    bool Leaf(const Node& node, std::size_t depth)
+    void Add(const Node& node, Piece piece)
     {
-        m_xml.Leaf(node, depth);
-        return m_xml.Good();
+        m_steps.push_back(reinterpret_cast<std::uintptr_t>(&node) | piece);
     }
-    bool Open(const Node& node, std::size_t depth)
+    void Clear() { m_steps.clear(); }
+
+    /// Writes every piece to `xml`, the first at `depth`; stops once the stream failed.
+    void WriteTo(XmlText& xml, std::size_t depth) const
     {
-        m_xml.Open(node, depth);
-        return m_xml.Good();
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t i = 0; i < m_steps.size() && xml.Good(); ++i)
+        {
+            if (i + kAhead < m_steps.size())
+                Prefetch(NodeOf(m_steps[i + kAhead]));
+            const Node& node = *NodeOf(m_steps[i]);
+            switch (m_steps[i] & kPieceBits)
+            {
+            case kOpen:
+                xml.Open(node, depth++);
+                break;
+            case kLeaf:
+                xml.Leaf(node, depth);
+                break;
+            default:
+                xml.Close(node, --depth);
+                break;
+            }
+        }
     }
-    void Close(const Node& node, std::size_t depth, bool) { m_xml.Close(node, depth); }
 
 private:
-    XmlText& m_xml;
+    static constexpr std::uintptr_t kPieceBits = 3;
+    static_assert(alignof(Node) > kPieceBits, "a node's address leaves room for the piece");
+
+    static const Node* NodeOf(std::uintptr_t step)
+    {
+        return reinterpret_cast<const Node*>(step & ~kPieceBits);
+    }
+
+    std::vector<std::uintptr_t> m_steps;
 };
 
 // ---- The check -----------------------------------------------------------------------------
@@ -482,7 +527,11 @@ private:
 class ElementChecker
 {
 public:
-    explicit ElementChecker(const NodeGraph& graph) : m_marks(graph) {}
+    /// Adds what it found good to `elements`, when given.
+    ElementChecker(const NodeGraph& graph, Elements* elements)
+        : m_marks(graph), m_elements(elements)
+    {
+    }
 
     bool Leaf(const Node& node, std::size_t depth)
     {
@@ -498,6 +547,8 @@ public:
                 return false;
         }
         size = Add(size, LeafSize(node, depth));
+        if (m_elements != nullptr)
+            m_elements->Add(node, Elements::kLeaf);
         return true;
     }
 
@@ -513,6 +564,8 @@ public:
         }
         *mark = Mark::OnPath;
         size = Add(size, Add(OpenSize(node, depth), CloseSize(node, depth)));
+        if (m_elements != nullptr)
+            m_elements->Add(node, Elements::kOpen);
         return true;
     }
 
@@ -523,13 +576,17 @@ public:
         // The rules of a graph are about its own nodes; one linked in from another graph is
         // only written.
         childless |= own && !hadLiveChild;
+        if (m_elements != nullptr)
+            m_elements->Add(node, Elements::kClose);
     }
 
     /// The first reason the tree cannot be written; empty when the whole tree can be.
     std::string problem;
-    std::uint64_t size = 0;   ///< of the elements reached
-    std::size_t reached = 0;  ///< nodes of the graph reached, each once
-    bool childless = false;   ///< some branch of the graph reached has no live child
+    std::uint64_t size = 0; ///< of the elements reached
+    /// What the census finds among the nodes of the graph reached, each once: all it would
+    /// find when the walk reached every node of the graph.
+    Census census;
+    bool childless = false; ///< some branch of the graph reached has no live child
 
 private:
     /// The mark of `node` when the walk may go on there; otherwise nullptr, with the problem.
@@ -544,7 +601,13 @@ private:
                                             : " is linked in more than one place in the tree.");
             return nullptr;
         }
-        reached += own ? 1 : 0;
+        if (own)
+        {
+            ++census.live;
+            if (node.IsHead && (census.head == nullptr || census.head->Slot < node.Slot))
+                census.head = &node;
+            census.unlinked |= node.IsUnlinked();
+        }
         return &mark;
     }
 
@@ -565,7 +628,17 @@ private:
 
     NodeMarks m_marks;
     ElementNames m_names;
+    Elements* m_elements;
 };
+
+/// The first live node marked as the head: usually the only one, and near the front.
+const Node* FirstHead(const NodeGraph& graph)
+{
+    for (const auto& node : graph.Nodes)
+        if (!node->IsDeleted && node->IsHead)
+            return node.get();
+    return nullptr;
+}
 
 ExportCheck Refusal(std::string error)
 {
@@ -617,35 +690,65 @@ std::string Bytes(std::uint64_t bytes)
 }
 } // namespace
 
-ExportCheck CheckExportable(const NodeGraph& graph)
+namespace
 {
-    const Census census = TakeCensus(graph);
+/// The whole check; when it passes and `elements` is given, that holds the document's pieces.
+ExportCheck Check(const NodeGraph& graph, Elements* elements)
+{
+    // The walk from the first head comes before the census: the head is usually the only one
+    // and near the front, and when its tree holds every node of the graph, the walk has seen
+    // all that the census looks at, and the nodes need not be read twice.
+    const Node* first = FirstHead(graph);
+    if (first == nullptr)
+        return Refusal(kExportNotLinkedMessage);
+    std::optional<ElementChecker> checker(std::in_place, graph, elements);
+    WalkTree(*first, 1, *checker);
+    const bool reachedAll =
+        checker->problem.empty() && checker->census.live == graph.Nodes.size();
+    const Census census = reachedAll ? checker->census : TakeCensus(graph);
     if (census.head == nullptr || census.unlinked)
         return Refusal(kExportNotLinkedMessage);
-    ElementChecker checker(graph);
-    WalkTree(*census.head, 1, checker);
+    if (census.head != first)
+    {
+        if (elements != nullptr)
+            elements->Clear();
+        checker.emplace(graph, elements);
+        WalkTree(*census.head, 1, *checker);
+    }
     // A branch that lists only deleted children is refused as a branch without children,
     // before anything else the walk finds; where the walk did not go, or past where it
     // stopped, it has to be looked for.
-    const bool sawEveryNode = checker.problem.empty() && checker.reached == census.live;
-    if (checker.childless || (!sawEveryNode && SomeBranchListsOnlyDeletedChildren(graph)))
+    const bool sawEveryNode = checker->problem.empty() && checker->census.live == census.live;
+    if (checker->childless || (!sawEveryNode && SomeBranchListsOnlyDeletedChildren(graph)))
         return Refusal(kExportNotLinkedMessage);
-    if (!checker.problem.empty())
-        return Refusal(checker.problem);
+    if (!checker->problem.empty())
+        return Refusal(checker->problem);
     ExportCheck check;
     check.head = census.head;
-    check.size = Add(checker.size, (sizeof kRootOpen - 1) + (sizeof kRootClose - 1));
+    check.size = Add(checker->size, (sizeof kRootOpen - 1) + (sizeof kRootClose - 1));
     return check;
 }
 
-void WriteTreeXml(std::ostream& out, const NodeGraph&, const Node& head)
+/// The one writer of the document, to a file and to standard output alike.
+void WriteDocument(std::ostream& out, const Elements& elements)
 {
     XmlText xml(out);
     xml.Append(kRootOpen, sizeof kRootOpen - 1);
-    ElementWriter writer(xml);
-    WalkTree(head, 1, writer);
+    elements.WriteTo(xml, 1);
     xml.Append(kRootClose, sizeof kRootClose - 1);
     xml.Flush();
+}
+} // namespace
+
+ExportCheck CheckExportable(const NodeGraph& graph) { return Check(graph, nullptr); }
+
+void WriteTreeXml(std::ostream& out, const NodeGraph& graph, const Node& head)
+{
+    Elements elements;
+    ElementChecker walk(graph, &elements);
+    WalkTree(head, 1, walk);
+    if (walk.problem.empty())
+        WriteDocument(out, elements);
 }
 
 std::optional<std::uint64_t> FreeBytesFor(const std::string& path) { return StatFreeBytes(path); }
@@ -659,7 +762,8 @@ ExportResult ExportTreeXml(const std::string& path, const NodeGraph& graph,
                            const FreeSpaceQuery& freeBytes)
 {
     ExportResult result;
-    const ExportCheck check = CheckExportable(graph);
+    Elements elements;
+    const ExportCheck check = Check(graph, &elements);
     if (check.head == nullptr)
     {
         result.refused = true;
@@ -680,7 +784,7 @@ ExportResult ExportTreeXml(const std::string& path, const NodeGraph& graph,
         result.error = file.Error();
         return result;
     }
-    WriteTreeXml(file.Stream(), graph, *check.head);
+    WriteDocument(file.Stream(), elements);
     if (!file.Commit())
     {
         result.error = file.Error();

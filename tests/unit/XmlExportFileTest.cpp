@@ -48,7 +48,9 @@ public:
             return "refused: " + result.error;
         }
         EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"tree.xml"});
-        return ReadFileBytes(path);
+        const std::string written = ReadFileBytes(path);
+        EXPECT_EQ(CheckExportable(graph).size, written.size()) << "the size the check worked out";
+        return written;
     }
 };
 
