@@ -54,6 +54,7 @@ public: // the case tables build graphs through a reference to the fixture
             return {};
         std::ostringstream out;
         WriteTreeXml(out, graph, *check.head);
+        EXPECT_EQ(check.size, out.str().size()) << "the size the check worked out";
         return out.str();
     }
 };
