@@ -221,6 +221,9 @@ AtomicFileWriter::AtomicFileWriter(const std::string& chosen) : m_path(chosen), 
     m_folder = FolderOf(m_path);
     m_name = BaseNameOf(m_path);
     m_replaces = exists;
+    m_targetOwner = target.st_uid;
+    m_targetGroup = target.st_gid;
+    m_targetMode = target.st_mode & 07777;
     m_folderFd = ::open(m_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (m_folderFd < 0)
     {
@@ -228,15 +231,14 @@ AtomicFileWriter::AtomicFileWriter(const std::string& chosen) : m_path(chosen), 
         return;
     }
     // A new file is made with the mode the umask (or the folder's default ACL) gives it; a
-    // replacement stays private until it has the replaced file's owner and mode.
+    // replacement stays private until it is complete and given the replaced file's owner and
+    // mode (writing clears the set-id bits).
     const mode_t mode = exists ? 0600 : 0666;
     int error = gNamedOnly ? EOPNOTSUPP : OpenUnnamed(mode);
     if (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)
         error = MakeTemporaryName(mode); // no unnamed files here
     else if (error == 0 && !exists)
         error = ApplyUmask(m_fd, m_folder);
-    if (error == 0 && exists)
-        error = TakeOver(target);
     if (error != 0)
     {
         Fail(error);
@@ -295,10 +297,10 @@ int AtomicFileWriter::MakeTemporaryName(mode_t mode)
 /// The replacement keeps the target's owner and group where the saver may set them (a user
 /// may give a file to any group of theirs), then its mode, which chown may clear. The
 /// set-user-id bit is kept only with the owner, the set-group-id bit only with both.
-int AtomicFileWriter::TakeOver(const struct stat& target)
+int AtomicFileWriter::TakeOver()
 {
-    if (::fchown(m_fd, target.st_uid, target.st_gid) != 0 &&
-        ::fchown(m_fd, static_cast<uid_t>(-1), target.st_gid) != 0)
+    if (::fchown(m_fd, m_targetOwner, m_targetGroup) != 0 &&
+        ::fchown(m_fd, static_cast<uid_t>(-1), m_targetGroup) != 0)
     {
         // Neither carried over: the file stays the saver's, as the mode below allows for.
     }
@@ -307,10 +309,10 @@ int AtomicFileWriter::TakeOver(const struct stat& target)
     };
     if (::fstat(m_fd, &made) != 0)
         return errno;
-    mode_t mode = target.st_mode & 07777;
-    if (made.st_uid != target.st_uid)
+    mode_t mode = m_targetMode;
+    if (made.st_uid != m_targetOwner)
         mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
-    if (made.st_gid != target.st_gid)
+    if (made.st_gid != m_targetGroup)
         mode &= ~static_cast<mode_t>(S_ISGID);
     return ::fchmod(m_fd, mode) == 0 ? 0 : errno;
 }
@@ -399,6 +401,11 @@ bool AtomicFileWriter::Commit()
     if (!m_stream.good())
     {
         Fail(EIO);
+        return false;
+    }
+    if (const int error = m_replaces ? TakeOver() : 0)
+    {
+        Fail(error);
         return false;
     }
     if (::fsync(m_fd) != 0)

@@ -13,8 +13,6 @@
 
 #include <sys/types.h>
 
-struct stat;
-
 /// An output buffer over a file descriptor that remembers why a write failed.
 class FdStreamBuf : public std::streambuf
 {
@@ -62,7 +60,7 @@ public:
 private:
     int OpenUnnamed(mode_t mode);
     int MakeTemporaryName(mode_t mode);
-    int TakeOver(const struct stat& target);
+    int TakeOver();
     int LinkUnnamed();
     int CloseFile();
     bool ReleaseSlot();
@@ -78,6 +76,9 @@ private:
     int m_fd = -1;
     int m_slot = -1;      ///< its guard against signals while it has a name
     bool m_replaces = false;
+    uid_t m_targetOwner = 0; ///< the replaced file's owner, group and mode
+    gid_t m_targetGroup = 0;
+    mode_t m_targetMode = 0;
     bool m_keepFolder = false; ///< a signal handler still holds the folder descriptor
     FdStreamBuf m_buffer;
     std::ostream m_stream;

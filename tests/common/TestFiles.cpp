@@ -9,10 +9,13 @@
 #include <stdexcept>
 #include <vector>
 
-TempDir::TempDir()
+TempDir::TempDir(const std::string& base)
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrel-test-XXXXXX";
+    const char* variable = std::getenv("TMPDIR");
+    std::string pattern = (!base.empty()                  ? base
+                           : variable != nullptr && *variable ? std::string(variable)
+                                                              : std::string("/tmp")) +
+                          "/kestrel-test-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr)
