@@ -90,10 +90,7 @@ std::string TemporaryName()
     return name;
 }
 
-std::string ProcPath(int fd)
-{
-    return "/proc/self/fd/" + std::to_string(fd);
-}
+std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 /// The umask as the kernel reports it, read without setting it (setting it, even for a
 /// moment, would change the mode of files that other threads create meanwhile); -1 when
@@ -113,8 +110,9 @@ int ReadUmask()
     return line == nullptr ? -1 : static_cast<int>(std::strtol(line + 7, nullptr, 8));
 }
 
-/// Kernels before 6.2 leave the umask out of an unnamed file's mode on file systems without
-/// ACLs; applies it as they do for a named file. Returns 0 or the errno of the call that failed.
+/// Some kernels (before 6.2) leave the umask out of an unnamed file's mode on file systems
+/// without ACLs; applies it as they do for a named file. Returns 0 or the errno of the call
+/// that failed.
 int ApplyUmask(int fd, const std::string& folder)
 {
     struct stat made
@@ -279,7 +277,8 @@ int AtomicFileWriter::MakeTemporaryName(mode_t mode)
         }
         else
         {
-            m_fd = ::openat(m_folderFd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+            m_fd =
+                ::openat(m_folderFd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
             if (m_fd >= 0)
             {
                 m_tempName = name;
@@ -442,7 +441,4 @@ bool AtomicFileWriter::Commit()
     return true;
 }
 
-void ForceNamedTemporaryFiles(bool named)
-{
-    gNamedOnly = named;
-}
+void ForceNamedTemporaryFiles(bool named) { gNamedOnly = named; }

@@ -74,7 +74,7 @@ private:
     std::string m_tempName; ///< the temporary file's name while it has one
     int m_folderFd = -1;
     int m_fd = -1;
-    int m_slot = -1;      ///< its guard against signals while it has a name
+    int m_slot = -1; ///< its guard against signals while it has a name
     bool m_replaces = false;
     uid_t m_targetOwner = 0; ///< the replaced file's owner, group and mode
     gid_t m_targetGroup = 0;

@@ -118,7 +118,8 @@ void Install()
         };
         mine.sa_sigaction = OnSignal;
         // A handler that was there before keeps its choice of restarted calls.
-        mine.sa_flags = SA_SIGINFO | (IsFunction(current) ? current.sa_flags & SA_RESTART : SA_RESTART);
+        mine.sa_flags =
+            SA_SIGINFO | (IsFunction(current) ? current.sa_flags & SA_RESTART : SA_RESTART);
         sigemptyset(&mine.sa_mask);
         for (const int signal : kSignals)
             sigaddset(&mine.sa_mask, signal);

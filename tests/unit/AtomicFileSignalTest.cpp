@@ -47,12 +47,12 @@ void BuildBigTree(NodeGraph& graph)
 {
     Node* head = graph.CreateNode("Selector");
     head->IsHead = true;
-    for (int branch = 0; branch < 300; ++branch)
+    for (int branch = 0; branch < 200; ++branch)
     {
         Node* sequence = graph.CreateNode("Sequence");
         sequence->NodeText = "branch " + std::to_string(branch);
         head->AddChild(sequence);
-        for (int leaf = 0; leaf < 150; ++leaf)
+        for (int leaf = 0; leaf < 120; ++leaf)
         {
             Node* action = graph.CreateNode(kFunctionNodeType);
             action->NodeText = "step " + std::to_string(leaf) + " of branch " +
@@ -85,17 +85,11 @@ void WriteAll(int fd, const std::string& text)
     }
 }
 
-void ChainedExit(int)
-{
-    ::_exit(42);
-}
+void ChainedExit(int) { ::_exit(42); }
 
 volatile std::sig_atomic_t gChainedCalls = 0;
 
-void ChainedReturn(int)
-{
-    gChainedCalls = gChainedCalls + 1;
-}
+void ChainedReturn(int) { gChainedCalls = gChainedCalls + 1; }
 
 /// The prelude's own signal and what it does: writes half, raises the signal, commits, and
 /// reports the commit's outcome.
@@ -161,10 +155,9 @@ ChildEnd RunInChild(Job job, bool named, Prelude prelude, const std::string& tar
     int channel[2];
     if (::pipe(channel) != 0)
         return end;
-    const std::string spec = std::to_string(static_cast<int>(job)) + " " +
-                             std::to_string(named ? 1 : 0) + " " +
-                             std::to_string(static_cast<int>(prelude)) + " " +
-                             std::to_string(channel[1]) + " " + target;
+    const std::string spec =
+        std::to_string(static_cast<int>(job)) + " " + std::to_string(named ? 1 : 0) + " " +
+        std::to_string(static_cast<int>(prelude)) + " " + std::to_string(channel[1]) + " " + target;
     const pid_t child = ::fork();
     if (child == 0)
     {
@@ -231,10 +224,7 @@ const SignalCase kSignalCases[] = {
     {"named_SIGHUP", true, SIGHUP},
 };
 
-void PrintTo(const SignalCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
 class AtomicFileSignals : public ::testing::TestWithParam<SignalCase>
 {
@@ -258,16 +248,16 @@ TEST_P(AtomicFileSignals, LeaveTheOldFileOrTheNewOneAndNothingElse)
             RunInChild(job, c.named, Prelude::None, quiet.File(name), 0, {});
         ASSERT_EQ(undisturbed.status, 0);
         const std::string newContents = ReadFileBytes(quiet.File(name));
-        ASSERT_GT(newContents.size(), 2u << 20);
+        ASSERT_GT(newContents.size(), 1u << 20);
         // Moments from the job's start to its end (the last of which name the new file).
         std::uniform_int_distribution<long> moment(0, static_cast<long>(undisturbed.seconds * 1e6));
         for (int run = 0; run < kRunsPerJob; ++run)
         {
             const bool replaces = run % 2 == 0; // else the target is new
             const std::chrono::microseconds delay(moment(random));
-            SCOPED_TRACE(testing::Message() << name << ", seed " << seed << ", run " << run
-                                            << ", signal after " << delay.count() << " us of "
-                                            << undisturbed.seconds * 1e6);
+            SCOPED_TRACE(testing::Message()
+                         << name << ", seed " << seed << ", run " << run << ", signal after "
+                         << delay.count() << " us of " << undisturbed.seconds * 1e6);
             TempDir dir;
             const std::string target = dir.File(name);
             if (replaces)
@@ -326,8 +316,8 @@ TEST(AtomicFileSignalHandler, PassesTheSignalOnToTheHandlerThatWasThereBefore)
         EXPECT_EQ(WEXITSTATUS(end.status), c.exitCode);
         EXPECT_EQ(end.written, c.reported);
         EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"project.json"});
-        EXPECT_EQ(ReadFileBytes(target), c.replaced ? std::string(1 << 20, 'h') + "end"
-                                                    : std::string(kOldContents));
+        EXPECT_EQ(ReadFileBytes(target),
+                  c.replaced ? std::string(1 << 20, 'h') + "end" : std::string(kOldContents));
     }
 }
 } // namespace

@@ -302,8 +302,8 @@ TEST(AtomicFileModes, ANewFileGetsTheModeTheUmaskGives)
     for (const bool named : {false, true})
         for (const auto& c : cases)
         {
-            SCOPED_TRACE(testing::Message() << TemporaryKind(named) << ", umask 0" << std::oct
-                                            << c.umask);
+            SCOPED_TRACE(testing::Message()
+                         << TemporaryKind(named) << ", umask 0" << std::oct << c.umask);
             TempDir dir;
             const std::string target = dir.File("new.json");
             {
@@ -321,8 +321,8 @@ TEST(AtomicFileModes, AReplacedFileKeepsItsModeUnderAnyUmask)
     for (const bool named : {false, true})
         for (const mode_t mask : {0, 02, 022, 027, 077, 0777})
         {
-            SCOPED_TRACE(testing::Message() << TemporaryKind(named) << ", umask 0" << std::oct
-                                            << mask);
+            SCOPED_TRACE(testing::Message()
+                         << TemporaryKind(named) << ", umask 0" << std::oct << mask);
             TempDir dir;
             const std::string target = dir.File("shared.json");
             WriteFileBytes(target, "old");
@@ -438,14 +438,29 @@ TEST(AtomicFileModes, SetIdBitsStayOnlyWithTheOwnerAndGroupTheyBelongTo)
         const char* kept;      ///< owner, group and mode after the save
     } cases[] = {
         // Another user's file: the saver cannot give it back, so neither bit may stay.
-        {"owner_and_group_lost", kOwner, kSharedGroup, kSaver, {kSaversGroup}, -1,
+        {"owner_and_group_lost",
+         kOwner,
+         kSharedGroup,
+         kSaver,
+         {kSaversGroup},
+         -1,
          "20001:20001 0755"},
         // A group the saver is in goes back, but the set-user-id bit was the other owner's.
-        {"owner_lost", kOwner, kSharedGroup, kSaver, {kSaversGroup, kSharedGroup}, -1,
+        {"owner_lost",
+         kOwner,
+         kSharedGroup,
+         kSaver,
+         {kSaversGroup, kSharedGroup},
+         -1,
          "20001:20003 0755"},
         // The saver's own file in a group they are not in: its set-user-id bit is theirs.
         {"group_lost", kSaver, kSharedGroup, kSaver, {kSaversGroup}, -1, "20001:20001 04755"},
-        {"both_kept", kSaver, kSharedGroup, kSaver, {kSaversGroup, kSharedGroup}, -1,
+        {"both_kept",
+         kSaver,
+         kSharedGroup,
+         kSaver,
+         {kSaversGroup, kSharedGroup},
+         -1,
          "20001:20003 06755"},
         // Root that may not give files away (as over NFS with root squashed), whose writes
         // keep set-id bits: another user's set-user-id tool must not become root's.
