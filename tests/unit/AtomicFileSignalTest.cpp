@@ -287,7 +287,7 @@ TEST_P(AtomicFileSignals, LeaveTheOldFileOrTheNewOneAndNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AtomicFileSignals, ::testing::ValuesIn(kSignalCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AtomicFileSignalHandler, PassesTheSignalOnToTheHandlerThatWasThereBefore)
 {

@@ -319,7 +319,7 @@ TEST(AtomicFileModes, ANewFileGetsTheModeTheUmaskGives)
 TEST(AtomicFileModes, AReplacedFileKeepsItsModeUnderAnyUmask)
 {
     for (const bool named : {false, true})
-        for (const mode_t mask : {0, 02, 022, 027, 077, 0777})
+        for (const mode_t mask : {0u, 02u, 022u, 027u, 077u, 0777u})
         {
             SCOPED_TRACE(testing::Message()
                          << TemporaryKind(named) << ", umask 0" << std::oct << mask);
