@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <mutex>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -132,8 +131,10 @@ namespace SignalCleanup
 {
 int Guard(int folderFd, const std::string& name)
 {
-    static std::once_flag installed;
-    std::call_once(installed, Install);
+    // Installed once, on first use (a guarded static: std::call_once would need the dynamic
+    // linker's thread-local storage in the command line's dependencies).
+    static const bool installed = (Install(), true);
+    static_cast<void>(installed);
     if (name.size() >= kNameRoom)
         return -1;
     for (int i = 0; i < kSlots; ++i)
