@@ -25,7 +25,6 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -497,28 +496,22 @@ enum class Mark : unsigned char
     Done
 };
 
-/// A mark for every node of a graph, found by the node's place in the graph. A node that is
-/// not where its Slot says (one linked in from another graph) is looked up by address.
+/// A mark for every node of a graph, found by the node's place in the graph.
 class NodeMarks
 {
 public:
-    explicit NodeMarks(const NodeGraph& graph) : m_nodes(graph.Nodes), m_marks(graph.Nodes.size())
-    {
-    }
+    explicit NodeMarks(const NodeGraph& graph) : m_graph(graph), m_marks(graph.Nodes.size()) {}
 
-    /// The mark of `node`; `own` tells whether the node is one of the graph's.
-    Mark& Of(const Node& node, bool& own)
+    /// The mark of `node`; nullptr for a node that is not one of the graph's, which only a
+    /// caller that linked nodes of two graphs by hand can bring (NodeGraph::Link refuses it).
+    Mark* Of(const Node& node)
     {
-        own = node.Slot < m_nodes.size() && m_nodes[node.Slot].get() == &node;
-        if (own)
-            return m_marks[node.Slot];
-        return m_strangers[&node];
+        return m_graph.Owns(&node) ? &m_marks[node.Slot] : nullptr;
     }
 
 private:
-    const std::vector<std::unique_ptr<Node>>& m_nodes;
+    const NodeGraph& m_graph;
     std::vector<Mark> m_marks;
-    std::unordered_map<const Node*, Mark> m_strangers;
 };
 
 /// Checks every element the walk reaches, as the writer will write it, and adds up its size.
@@ -571,11 +564,8 @@ public:
 
     void Close(const Node& node, std::size_t, bool hadLiveChild)
     {
-        bool own = false;
-        m_marks.Of(node, own) = Mark::Done;
-        // The rules of a graph are about its own nodes; one linked in from another graph is
-        // only written.
-        childless |= own && !hadLiveChild;
+        *m_marks.Of(node) = Mark::Done;
+        childless |= !hadLiveChild;
         if (m_elements != nullptr)
             m_elements->Add(node, Elements::kClose);
     }
@@ -592,23 +582,24 @@ private:
     /// The mark of `node` when the walk may go on there; otherwise nullptr, with the problem.
     Mark* Reach(const Node& node)
     {
-        bool own = false;
-        Mark& mark = m_marks.Of(node, own);
-        if (mark != Mark::None)
+        Mark* mark = m_marks.Of(node);
+        if (mark == nullptr)
         {
-            problem = kCannotExport + Describe(node) +
-                      (mark == Mark::OnPath ? " is linked below itself, so its links form a loop."
-                                            : " is linked in more than one place in the tree.");
+            problem = kCannotExport + Describe(node) + " is not a node of this project.";
             return nullptr;
         }
-        if (own)
+        if (*mark != Mark::None)
         {
-            ++census.live;
-            if (node.IsHead && (census.head == nullptr || census.head->Slot < node.Slot))
-                census.head = &node;
-            census.unlinked |= node.IsUnlinked();
+            problem = kCannotExport + Describe(node) +
+                      (*mark == Mark::OnPath ? " is linked below itself, so its links form a loop."
+                                             : " is linked in more than one place in the tree.");
+            return nullptr;
         }
-        return &mark;
+        ++census.live;
+        if (node.IsHead && (census.head == nullptr || census.head->Slot < node.Slot))
+            census.head = &node;
+        census.unlinked |= node.IsUnlinked();
+        return mark;
     }
 
     static bool IsPlainText(const std::string& text)
