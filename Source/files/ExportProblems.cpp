@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 namespace
@@ -88,6 +87,8 @@ std::string Message(const NodeGraph& graph, const ExportProblem& problem,
         return name + " is linked below itself, so its links form a loop";
     case ExportProblemKind::LinkedTwice:
         return name + " is linked in more than one place in the tree";
+    case ExportProblemKind::Foreign:
+        return name + " is not a node of this project";
     }
     return name;
 }
@@ -106,18 +107,17 @@ class TreeWalker
 {
 public:
     TreeWalker(const NodeGraph& graph, std::vector<ExportProblem>& found)
-        : m_nodes(graph.Nodes), m_marks(graph.Nodes.size()), m_found(found)
+        : m_graph(graph), m_marks(graph.Nodes.size()), m_found(found)
     {
     }
 
     /// The node's place in the graph, or kNoNodeIndex for a node it does not own.
     std::size_t IndexOf(const Node& node) const
     {
-        const bool own = node.Slot < m_nodes.size() && m_nodes[node.Slot].get() == &node;
-        return own ? node.Slot : kNoNodeIndex;
+        return m_graph.Owns(&node) ? node.Slot : kNoNodeIndex;
     }
 
-    bool Met(const Node& node) { return MarkOf(node).walk != 0; }
+    bool Met(const Node& node) { return m_marks[node.Slot].walk != 0; }
 
     void Walk(const Node& top)
     {
@@ -136,7 +136,7 @@ public:
             const auto& children = frame.node->Children;
             if (frame.next == children.size())
             {
-                MarkOf(*frame.node).onPath = false;
+                m_marks[frame.node->Slot].onPath = false;
                 path.pop_back();
                 continue;
             }
@@ -156,16 +156,17 @@ public:
     }
 
 private:
-    Mark& MarkOf(const Node& node)
-    {
-        const std::size_t index = IndexOf(node);
-        return index != kNoNodeIndex ? m_marks[index] : m_strangers[&node];
-    }
-
-    /// Checks `node` as the writer reaches it; true for a branch whose children come next.
+    /// Checks `node` as the writer reaches it; true for a branch whose children come next. A
+    /// node of another graph, which only code that links nodes of two graphs by hand can bring,
+    /// is where the export stops; so does the walk.
     bool Enter(const Node& node)
     {
-        Mark& mark = MarkOf(node);
+        if (!m_graph.Owns(&node))
+        {
+            Add(ExportProblemKind::Foreign, node);
+            return false;
+        }
+        Mark& mark = m_marks[node.Slot];
         if (mark.walk == m_walk)
             Add(mark.onPath ? ExportProblemKind::Loop : ExportProblemKind::LinkedTwice, node);
         if (mark.walk != 0)
@@ -183,9 +184,8 @@ private:
         return true;
     }
 
-    const std::vector<std::unique_ptr<Node>>& m_nodes;
-    std::vector<Mark> m_marks;
-    std::unordered_map<const Node*, Mark> m_strangers;
+    const NodeGraph& m_graph;
+    std::vector<Mark> m_marks; ///< by the node's place in the graph
     std::vector<ExportProblem>& m_found;
     std::uint32_t m_walk = 0;
 };

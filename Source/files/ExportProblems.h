@@ -21,9 +21,10 @@ enum class ExportProblemKind
     BadLabel,    ///< a leaf's label cannot stand in XML
     Loop,        ///< the walk from the head meets a node on its own path
     LinkedTwice, ///< the walk meets a node it has written already
+    Foreign,     ///< the walk meets a node of another graph
 };
 
-/// The index of no node: a problem of the graph as a whole, or of a node the graph does not own.
+/// The index of no node: a problem of the graph as a whole, or of a node of another graph.
 inline constexpr std::size_t kNoNodeIndex = static_cast<std::size_t>(-1);
 
 struct ExportProblem
@@ -42,7 +43,7 @@ struct ExportProblems
 
 /// Every reason ExportTreeXml refuses `graph`: none exactly when CheckExportable passes. A
 /// problem of the whole graph comes first, then those of each node in the order of the graph's
-/// Nodes (nodes it does not own last). Only the first `listLimit` are listed; the rest are
+/// Nodes (nodes of another graph last). Only the first `listLimit` are listed; the rest are
 /// counted. Types and labels are checked where the export would write them: in the head's tree,
 /// and in the trees of nodes that are not linked yet.
 /// `sources`, when given as the load of `graph` filled it, says more about a node without a

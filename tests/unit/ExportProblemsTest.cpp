@@ -37,6 +37,7 @@ TEST(ExportProblems, EmptyExactlyWhenTheExportGoesAhead)
     int refused = 0;
     for (int round = 0; round < 20000; ++round)
     {
+        NodeGraph other; // outlives the graph that lists its nodes
         NodeGraph graph;
         // A sound tree first: a head, each later node under an earlier branch, and an Action
         // under every branch left without a child.
@@ -61,7 +62,7 @@ TEST(ExportProblems, EmptyExactlyWhenTheExportGoesAhead)
         const auto any = [&] { return graph.Nodes[pick(size)].get(); };
         for (std::size_t faults = pick(4); faults > 0; --faults)
         {
-            switch (pick(6))
+            switch (pick(7))
             {
             case 0:
                 any()->NodeType = types[pick(types.size())];
@@ -77,6 +78,10 @@ TEST(ExportProblems, EmptyExactlyWhenTheExportGoesAhead)
                 break;
             case 4:
                 any()->AddChild(any()); // loops, second listings, links to deleted nodes
+                break;
+            case 5:
+                // A node of another graph, which only code like this can link.
+                any()->AddChild(other.CreateNode(pick(2) == 0 ? "Action" : "Selector"));
                 break;
             default:
                 any()->DetachFromParent();
