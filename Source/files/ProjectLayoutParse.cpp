@@ -14,6 +14,7 @@
 #include "files/ProjectText.h"
 #include "model/Node.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -177,11 +178,11 @@ public:
         {
             NodeRecord& record = m_project.nodes[escaped.node];
             if (escaped.inType)
-                record.typeLength =
-                    DecodeInPlace(const_cast<char*>(record.type), record.typeLength);
+                record.typeLength = static_cast<std::uint32_t>(
+                    DecodeInPlace(const_cast<char*>(record.type), record.typeLength));
             else
-                record.textLength =
-                    DecodeInPlace(const_cast<char*>(record.text), record.textLength);
+                record.textLength = static_cast<std::uint32_t>(
+                    DecodeInPlace(const_cast<char*>(record.text), record.textLength));
         }
         return true;
     }
@@ -248,7 +249,7 @@ private:
     }
 
     /// A string of at most `limit` bytes once decoded: where it starts and its raw length.
-    bool String(const char*& start, std::size_t& length, std::size_t limit, bool& escaped)
+    bool String(const char*& start, std::uint32_t& length, std::size_t limit, bool& escaped)
     {
         if (!Take('"'))
             return false;
@@ -287,9 +288,12 @@ private:
             ++decoded;
             ++at;
         }
-        length = static_cast<std::size_t>(at - start);
         m_at = at + 1;
-        return decoded <= limit;
+        if (decoded > limit)
+            return false;
+        // No more than six bytes of text for each byte decoded: within 32 bits.
+        length = static_cast<std::uint32_t>(at - start);
+        return true;
     }
 
     /// An integer without fraction or exponent, as sign and magnitude; at most ten digits.
@@ -352,6 +356,11 @@ private:
     bool Node()
     {
         NodeRecord record;
+        SkipSpace();
+        // Where the object starts, as the general parse records it; beyond 4 GiB the largest.
+        record.offset = static_cast<std::uint32_t>(
+            std::min<std::size_t>(static_cast<std::size_t>(m_at - m_text.Begin()),
+                                  std::numeric_limits<std::uint32_t>::max()));
         bool typeEscaped = false;
         bool textEscaped = false;
         if (!Take('{') || !Key("\"NodeType\"") ||

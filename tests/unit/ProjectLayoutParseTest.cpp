@@ -138,13 +138,18 @@ TEST_P(ProjectLayoutParse, ReadsWhatTheGeneralParseReads)
 
     std::string text = written;
     NodeGraph graph;
-    const ProjectLoadResult result = LoadProjectText(text, graph);
+    ProjectSourceMap map;
+    const ProjectLoadResult result = LoadProjectText(text, graph, &map);
     std::string general = Text(c[1], ",\n\t\"Extra\" : [1, {\"Nodes\" : []}]");
     NodeGraph generalGraph;
-    const ProjectLoadResult generalResult = LoadProjectText(general, generalGraph);
+    ProjectSourceMap generalMap;
+    const ProjectLoadResult generalResult = LoadProjectText(general, generalGraph, &generalMap);
     EXPECT_EQ(result.ok, generalResult.ok);
     EXPECT_EQ(result.error, generalResult.error);
     EXPECT_EQ(Describe(graph), Describe(generalGraph));
+    ASSERT_EQ(map.nodes.size(), generalMap.nodes.size());
+    for (std::size_t i = 0; i < map.nodes.size(); ++i)
+        EXPECT_EQ(map.nodes[i].offset, generalMap.nodes[i].offset) << "node " << i;
     if (quick)
     {
         EXPECT_TRUE(result.ok) << result.error;
@@ -163,8 +168,15 @@ TEST(ProjectLayoutParseDecoding, EscapesDecodeToTheBytesTheyName)
                                     "\\\\ \\b\\f\\n\\r\\t",
                                     kNumbers),
                             "");
+    const std::size_t first = text.find("\t\t{") + 2;
+    const std::size_t second = text.find("{\"NodeType\" : \"Act");
     NodeGraph graph;
-    ASSERT_TRUE(LoadProjectText(text, graph).ok);
+    ProjectSourceMap map;
+    ASSERT_TRUE(LoadProjectText(text, graph, &map).ok);
+    ASSERT_EQ(map.nodes.size(), 2u);
+    EXPECT_EQ(map.nodes[0].offset, first);
+    EXPECT_EQ(map.nodes[1].offset, second);
+    EXPECT_EQ(map.nodes[1].parentTag, 0);
     EXPECT_EQ(graph.Nodes[1]->NodeType, "Action");
     EXPECT_EQ(graph.Nodes[1]->NodeText,
               std::string("a\0b / \xc3\xa9\xe2\x82\xac\xef\xbf\xbf \"q\" \\ \b\f\n\r\t", 26));
