@@ -1,10 +1,7 @@
 // The link picture and the test of whether it can reach an area, which culling relies on.
 #include "canvas/LinkShape.h"
 
-#include "scene/Clip.h"
-
-#include <wx/dc.h>
-#include <wx/graphics.h>
+#include "canvas/DcPainter.h"
 
 #include <algorithm>
 
@@ -39,68 +36,7 @@ bool QuadReaches(const PointF& a, const PointF& c, const PointF& b, const wxRect
 }
 
 double D(std::int64_t v) { return static_cast<double>(v); }
-
-// Where a spline's control points lie in range, the toolkit draws it as it always has.
-void DrawInRange(wxDC& dc, const ScreenPoint& start, const ScreenPoint& end)
-{
-    ScreenPoint points[4];
-    LinkSplinePoints(start, end, points);
-    wxPoint curve[4];
-    for (int i = 0; i < 4; ++i)
-        curve[i] = wxPoint(static_cast<int>(points[i].x), static_cast<int>(points[i].y));
-    dc.DrawSpline(4, curve);
-}
-
-// The parts of the curve that reach the clip box, as one path in double precision.
-void DrawClipped(wxDC& dc, const Path& path)
-{
-    if (path.empty())
-        return;
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    if (gc != nullptr)
-    {
-        wxGraphicsPath drawn = gc->CreatePath();
-        for (const PathStep& step : path)
-        {
-            if (step.kind == PathStep::kMove)
-                drawn.MoveToPoint(step.to.x, step.to.y);
-            else if (step.kind == PathStep::kLine)
-                drawn.AddLineToPoint(step.to.x, step.to.y);
-            else
-                drawn.AddCurveToPoint(step.c1.x, step.c1.y, step.c2.x, step.c2.y, step.to.x,
-                                      step.to.y);
-        }
-        gc->StrokePath(drawn);
-        return;
-    }
-    // A DC without a graphics context draws the pieces' ends joined by lines.
-    std::vector<wxPoint> line;
-    const auto flush = [&]()
-    {
-        if (line.size() > 1)
-            dc.DrawLines(static_cast<int>(line.size()), line.data());
-        line.clear();
-    };
-    for (const PathStep& step : path)
-    {
-        if (step.kind == PathStep::kMove)
-            flush();
-        line.push_back(wxPoint(static_cast<int>(step.to.x), static_cast<int>(step.to.y)));
-    }
-    flush();
-}
 } // namespace
-
-ClipBox DcClipBox(wxDC& dc)
-{
-    const wxSize size = dc.GetSize();
-    const wxCoord x0 = dc.DeviceToLogicalX(0);
-    const wxCoord y0 = dc.DeviceToLogicalY(0);
-    const wxCoord x1 = dc.DeviceToLogicalX(size.x);
-    const wxCoord y1 = dc.DeviceToLogicalY(size.y);
-    return ClipBoxAround(std::min(x0, x1), std::min(y0, y1), std::abs(Wide(x1) - x0),
-                         std::abs(Wide(y1) - y0));
-}
 
 bool LinkReaches(const ScreenPoint& s, const ScreenPoint& e, const wxRect& area)
 {
@@ -137,24 +73,8 @@ bool LinkReaches(const ScreenPoint& s, const ScreenPoint& e, const wxRect& area)
 
 void DrawLinkShape(wxDC& dc, const ScreenPoint& start, const ScreenPoint& end)
 {
-    const ClipBox clip = DcClipBox(dc);
-    const Path curve = LinkCurve(start, end);
-    if (PathInRange(curve, clip))
-        DrawInRange(dc, start, end);
-    else
-        DrawClipped(dc, ClipPath(curve, clip, 4));
-
-    const ScreenBox arrow = LinkArrowHead::Bounds(end);
-    // A pen's width beyond the triangle.
-    if (!Meets(ScreenBox{arrow.left - 2, arrow.top - 2, arrow.width + 4, arrow.height + 4}, clip))
-        return;
-    ScreenPoint corners[3];
-    ArrowCorners(end, corners);
-    wxPoint points[3];
-    for (int i = 0; i < 3; ++i)
-        points[i] = wxPoint(static_cast<int>(corners[i].x - LinkArrowHead::kShiftRight),
-                            static_cast<int>(corners[i].y));
-    dc.DrawPolygon(3, points, LinkArrowHead::kShiftRight, 0, wxODDEVEN_RULE);
+    DcPainter painter(dc, nullptr);
+    PaintLinkShape(painter, start, end, painter.Clip());
 }
 
 ScreenBox LinkArrowHead::Bounds(const ScreenPoint& end)

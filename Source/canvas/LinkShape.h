@@ -43,7 +43,4 @@ inline bool BoxMeets(double left, double top, double right, double bottom, const
            top < area.y + area.height;
 }
 
-/// The area the DC paints, in its logical units, and the clip box around it.
-ClipBox DcClipBox(wxDC& dc);
-
 #endif

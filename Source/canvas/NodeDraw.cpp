@@ -3,13 +3,13 @@
 // the texts' extents, so every drawing also updates HalfExtent.
 #include "canvas/NodeDraw.h"
 
+#include "canvas/DcPainter.h"
 #include "canvas/LinkShape.h"
 #include "canvas/LongText.h"
 #include "canvas/NodeGeometry.h"
 #include "canvas/RenderState.h"
 #include "canvas/TextExtentCache.h"
 #include "model/Node.h"
-#include "scene/Clip.h"
 #include "text/TextConv.h"
 
 #include <wx/dc.h>
@@ -17,16 +17,6 @@
 namespace
 {
 wxColour ToColour(const Rgb8& c) { return wxColour(c.r, c.g, c.b); }
-
-int I(std::int64_t v) { return SaturateToInt(v); }
-
-/// A filled, outlined rectangle, cut to the clip box.
-void DrawRectangle(wxDC& dc, const ScreenBox& r, const ClipBox& clip)
-{
-    ScreenBox cut;
-    if (ClipRectangle(r, clip, cut))
-        dc.DrawRectangle(I(cut.left), I(cut.top), I(cut.width), I(cut.height));
-}
 
 ScreenBox TextBox(const ScreenPoint& at, const TextSize& size)
 {
@@ -72,44 +62,10 @@ void DrawNodeAsSized(wxDC& dc, const Node& node, const wxPoint& pan, const wxFon
                      unsigned linkOrder, const NodeTextExtents& texts, const wxRect* visible,
                      LongTextLayouts* longTexts)
 {
-    const NodePicture p = DescribeNode(node, pan.x, pan.y, TextSizesOf(texts));
-    const ClipBox clip = DcClipBox(dc);
-    const ScreenBox title = TextBox(p.title, p.texts.title);
-    const ScreenBox label = TextBox(p.label, p.texts.label);
-    if (!Meets(NodeReach(node, pan.x, pan.y, 0), clip) && !Meets(title, clip) &&
-        !Meets(label, clip))
-        return;
-
-    const wxPen outline(ToColour(p.outline), 1, wxPENSTYLE_SOLID);
-    dc.SetPen(outline);
-    dc.SetBrush(wxBrush(ToColour(p.fill), wxBRUSHSTYLE_SOLID));
-    dc.SetFont(font);
-
-    DrawRectangle(dc, p.top, clip);
-    if (p.ellipse)
-    {
-        if (Meets(p.body, clip))
-            dc.DrawEllipse(I(p.body.left), I(p.body.top), I(p.body.width), I(p.body.height));
-    }
-    else
-    {
-        DrawRectangle(dc, p.bottom, clip);
-        DrawRectangle(dc, p.body, clip);
-    }
-
-    dc.SetTextBackground(dc.GetBrush().GetColour());
-    dc.SetTextForeground(ToColour(Palette::kText));
-    // Long texts are drawn only where they can reach `visible`.
-    if (Meets(title, clip))
-        DrawNodeText(dc, TextExtentCache::TitleText(node.NodeType, linkOrder),
-                     wxPoint(I(p.title.x), I(p.title.y)), visible, longTexts);
-    std::int64_t left = p.separatorLeft;
-    std::int64_t right = p.separatorRight;
-    if (ClipHorizontalLine(left, right, p.separatorY, clip))
-        dc.DrawLine(I(left), I(p.separatorY), I(right), I(p.separatorY));
-    if (Meets(label, clip))
-        DrawNodeText(dc, ToWide(node.NodeText), wxPoint(I(p.label.x), I(p.label.y)), visible,
-                     longTexts);
+    DcPainter painter(dc, &font, visible, longTexts);
+    const NodePicture picture = DescribeNode(node, pan.x, pan.y, TextSizesOf(texts));
+    PaintNode(painter, picture, TextExtentCache::TitleText(node.NodeType, linkOrder),
+              ToWide(node.NodeText), painter.Clip());
 }
 
 void Node::Draw(wxDC& dc, const wxPoint& pan, const wxFont& font)

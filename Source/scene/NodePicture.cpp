@@ -17,44 +17,44 @@ int ConnectorOffsetFor(int width)
     return static_cast<int>(static_cast<float>(width - kConnectorSide) * 0.5f);
 }
 
-ScreenPoint NodeOrigin(const Node& node, int panX, int panY)
+ScreenPoint NodeOrigin(const Node& node, std::int64_t panX, std::int64_t panY)
 {
     return {Wide(node.Position.x) + panX, Wide(node.Position.y) + panY};
 }
 
-ScreenBox BodyBox(const Node& node, int panX, int panY)
+ScreenBox BodyBox(const Node& node, std::int64_t panX, std::int64_t panY)
 {
     const ScreenPoint at = NodeOrigin(node, panX, panY);
     return {at.x, at.y, node.HalfExtent.x, node.HalfExtent.y};
 }
 
-ScreenBox TopConnectorBox(const Node& node, int panX, int panY)
+ScreenBox TopConnectorBox(const Node& node, std::int64_t panX, std::int64_t panY)
 {
     const ScreenPoint at = NodeOrigin(node, panX, panY);
     return {at.x + ConnectorOffsetFor(node.HalfExtent.x), at.y - kConnectorSide, kConnectorSide,
             kConnectorSide};
 }
 
-ScreenBox BottomConnectorBox(const Node& node, int panX, int panY)
+ScreenBox BottomConnectorBox(const Node& node, std::int64_t panX, std::int64_t panY)
 {
     const ScreenPoint at = NodeOrigin(node, panX, panY);
     return {at.x + ConnectorOffsetFor(node.HalfExtent.x), at.y + node.HalfExtent.y,
             kConnectorSide, kConnectorSide};
 }
 
-ScreenPoint TopConnectorMiddle(const Node& node, int panX, int panY)
+ScreenPoint TopConnectorMiddle(const Node& node, std::int64_t panX, std::int64_t panY)
 {
     const ScreenBox r = TopConnectorBox(node, panX, panY);
     return {r.left + kConnectorSide / 2, r.top + kConnectorSide / 2};
 }
 
-ScreenPoint BottomConnectorMiddle(const Node& node, int panX, int panY)
+ScreenPoint BottomConnectorMiddle(const Node& node, std::int64_t panX, std::int64_t panY)
 {
     const ScreenBox r = BottomConnectorBox(node, panX, panY);
     return {r.left + kConnectorSide / 2, r.top + kConnectorSide / 2};
 }
 
-ScreenBox NodeReach(const Node& node, int panX, int panY, std::int64_t margin)
+ScreenBox NodeReach(const Node& node, std::int64_t panX, std::int64_t panY, std::int64_t margin)
 {
     const ScreenPoint at = NodeOrigin(node, panX, panY);
     // HalfExtent may still be a loaded size, negative in a hostile file.
@@ -64,7 +64,7 @@ ScreenBox NodeReach(const Node& node, int panX, int panY, std::int64_t margin)
             h + 2 * kConnectorSide + 2 * margin};
 }
 
-NodePicture DescribeNode(const Node& node, int panX, int panY, const NodeTextSizes& texts)
+NodePicture DescribeNode(const Node& node, std::int64_t panX, std::int64_t panY, const NodeTextSizes& texts)
 {
     NodePicture p;
     p.outline = node.IsSelected ? Palette::kSelected : Palette::kOutline;

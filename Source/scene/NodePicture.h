@@ -64,7 +64,7 @@ ScreenPoint NodeSizeFor(const NodeTextSizes& texts);
 int ConnectorOffsetFor(int width);
 
 /// Where the node's top-left corner lies on screen.
-ScreenPoint NodeOrigin(const Node& node, int panX, int panY);
+ScreenPoint NodeOrigin(const Node& node, std::int64_t panX, std::int64_t panY);
 
 /// A node's picture at its HalfExtent, in screen pixels. Painted in this order: the top
 /// connector; then the ellipse (a function node) or the bottom connector and the body
@@ -88,19 +88,19 @@ struct NodePicture
 };
 
 /// The picture of `node` at its HalfExtent with the pan offset (panX, panY).
-NodePicture DescribeNode(const Node& node, int panX, int panY, const NodeTextSizes& texts);
+NodePicture DescribeNode(const Node& node, std::int64_t panX, std::int64_t panY, const NodeTextSizes& texts);
 
 /// The box every pixel of the node's picture lies in (connectors included), with `margin`
 /// more on every side.
-ScreenBox NodeReach(const Node& node, int panX, int panY, std::int64_t margin);
+ScreenBox NodeReach(const Node& node, std::int64_t panX, std::int64_t panY, std::int64_t margin);
 
-ScreenBox BodyBox(const Node& node, int panX, int panY);
-ScreenBox TopConnectorBox(const Node& node, int panX, int panY);
-ScreenBox BottomConnectorBox(const Node& node, int panX, int panY);
+ScreenBox BodyBox(const Node& node, std::int64_t panX, std::int64_t panY);
+ScreenBox TopConnectorBox(const Node& node, std::int64_t panX, std::int64_t panY);
+ScreenBox BottomConnectorBox(const Node& node, std::int64_t panX, std::int64_t panY);
 /// Where a link ends (the centre of the child's top connector) and starts (the centre of the
 /// parent's bottom connector).
-ScreenPoint TopConnectorMiddle(const Node& node, int panX, int panY);
-ScreenPoint BottomConnectorMiddle(const Node& node, int panX, int panY);
+ScreenPoint TopConnectorMiddle(const Node& node, std::int64_t panX, std::int64_t panY);
+ScreenPoint BottomConnectorMiddle(const Node& node, std::int64_t panX, std::int64_t panY);
 
 // --- Links -----------------------------------------------------------------------------------
 
