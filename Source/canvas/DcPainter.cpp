@@ -66,6 +66,12 @@ void DcPainter::Text(const wxString& text, const ScreenPoint& at, const TextSize
     DrawNodeText(m_dc, text, P(at), m_visible, m_longTexts);
 }
 
+void DcPainter::BeginLink(const LinkPicture& link)
+{
+    m_dc.SetBrush(wxBrush(ToColour(Palette::kLink), wxBRUSHSTYLE_SOLID));
+    m_dc.SetPen(wxPen(ToColour(link.pen), 2, wxPENSTYLE_SOLID));
+}
+
 void DcPainter::Spline(const ScreenPoint points[4])
 {
     const wxPoint curve[4] = {P(points[0]), P(points[1]), P(points[2]), P(points[3])};

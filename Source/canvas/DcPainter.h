@@ -27,6 +27,7 @@ public:
     void Ellipse(const ScreenBox& r) override;
     void Separator(std::int64_t left, std::int64_t right, std::int64_t y) override;
     void Text(const wxString& text, const ScreenPoint& at, const TextSize& size) override;
+    void BeginLink(const LinkPicture& link) override;
     void Spline(const ScreenPoint points[4]) override;
     void Stroke(const Path& path) override;
     void Arrow(const ScreenPoint corners[3]) override;

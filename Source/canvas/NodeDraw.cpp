@@ -16,8 +16,6 @@
 
 namespace
 {
-wxColour ToColour(const Rgb8& c) { return wxColour(c.r, c.g, c.b); }
-
 ScreenBox TextBox(const ScreenPoint& at, const TextSize& size)
 {
     return {at.x, at.y, size.width, size.height};
@@ -90,8 +88,6 @@ void Node::DrawLinks(wxDC& dc, const wxPoint& pan) const
 
 void DrawNodeLink(wxDC& dc, const Node& parent, const ScreenPoint& start, const ScreenPoint& end)
 {
-    const LinkPicture link = DescribeLink(parent, start, end);
-    dc.SetBrush(wxBrush(ToColour(Palette::kLink), wxBRUSHSTYLE_SOLID));
-    dc.SetPen(wxPen(ToColour(link.pen), 2, wxPENSTYLE_SOLID));
-    DrawLinkShape(dc, link.start, link.end);
+    DcPainter painter(dc, nullptr);
+    PaintLink(painter, DescribeLink(parent, start, end), painter.Clip());
 }

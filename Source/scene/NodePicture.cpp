@@ -1,8 +1,16 @@
 #include "scene/NodePicture.h"
 
 #include "model/Node.h"
+#include "text/TextConv.h"
 
 #include <algorithm>
+
+wxString NodeTitleText(const std::string& type, unsigned linkOrder)
+{
+    wxString title = ToWide(type);
+    title << " [" << linkOrder << "]";
+    return title;
+}
 
 ScreenPoint NodeSizeFor(const NodeTextSizes& texts)
 {

@@ -9,7 +9,10 @@
 
 #include "scene/ScreenGeometry.h"
 
+#include <wx/string.h>
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct Node;
@@ -37,6 +40,9 @@ inline constexpr Rgb8 kLink{0, 0, 0};
 /// Tahoma; fontconfig picks the same face for the editor and for kestrel-cli.
 inline constexpr char kNodeFontFace[] = "Tahoma";
 inline constexpr int kNodeFontPoints = 10;
+
+/// A node's title: its type, then " [", its link order, "]".
+wxString NodeTitleText(const std::string& type, unsigned linkOrder);
 
 /// The extent of one text in the node font, as the toolkit measures it.
 struct TextSize

@@ -72,3 +72,9 @@ void PaintLinkShape(ScenePainter& painter, const ScreenPoint& start, const Scree
     if (Meets(arrow, clip))
         painter.Arrow(corners);
 }
+
+void PaintLink(ScenePainter& painter, const LinkPicture& link, const ClipBox& clip)
+{
+    painter.BeginLink(link);
+    PaintLinkShape(painter, link.start, link.end, clip);
+}

@@ -25,6 +25,8 @@ public:
     /// `text` with its top-left corner at `at`, on a box of its extent in the fill colour.
     virtual void Text(const wxString& text, const ScreenPoint& at, const TextSize& size) = 0;
 
+    /// The pen of the link whose parts follow (the arrowhead is filled black).
+    virtual void BeginLink(const LinkPicture& link) = 0;
     /// The link spline through these four points, in range.
     virtual void Spline(const ScreenPoint points[4]) = 0;
     /// Parts of a link's curve (clipped), stroked as one path.
@@ -36,7 +38,10 @@ public:
 /// Paints `node` (its title and label texts given) with what can reach `clip`.
 void PaintNode(ScenePainter& painter, const NodePicture& node, const wxString& title,
                const wxString& label, const ClipBox& clip);
-/// Paints the link shape from `start` to `end` with what can reach `clip`.
+/// Paints `link` in its colours with what can reach `clip`.
+void PaintLink(ScenePainter& painter, const LinkPicture& link, const ClipBox& clip);
+/// Paints the link shape from `start` to `end` with what can reach `clip`, in the colours the
+/// painter has.
 void PaintLinkShape(ScenePainter& painter, const ScreenPoint& start, const ScreenPoint& end,
                     const ClipBox& clip);
 
