@@ -16,32 +16,6 @@ namespace
 constexpr int kMax = std::numeric_limits<int>::max();
 constexpr int kMin = std::numeric_limits<int>::min();
 
-bool SolidColour(const Rgb& c)
-{
-    for (const Rgb& s : {Rgb{255, 255, 255}, Rgb{0, 0, 0}, Rgb{255, 100, 100}, Rgb{100, 150, 100},
-                         Rgb{100, 100, 100}, Rgb{150, 100, 100}})
-        if (c == s)
-            return true;
-    return false;
-}
-
-bool OnAnEdge(const wxImage& image, int x, int y)
-{
-    const Rgb c = PixelAt(image, x, y);
-    if (!SolidColour(c))
-        return true;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-        {
-            const int nx = x + dx;
-            const int ny = y + dy;
-            if (nx >= 0 && ny >= 0 && nx < image.GetWidth() && ny < image.GetHeight() &&
-                !(PixelAt(image, nx, ny) == c))
-                return true;
-        }
-    return false;
-}
-
 /// Pixels that differ where neither picture has an edge.
 int DifferAwayFromEdges(const wxImage& a, const wxImage& b)
 {

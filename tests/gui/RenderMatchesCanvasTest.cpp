@@ -17,32 +17,6 @@
 
 namespace
 {
-const Rgb kSolid[] = {{255, 255, 255}, {0, 0, 0}, {255, 100, 100}, {100, 150, 100},
-                      {100, 100, 100}, {150, 100, 100}};
-
-bool Solid(const Rgb& c)
-{
-    return std::find(std::begin(kSolid), std::end(kSolid), c) != std::end(kSolid);
-}
-
-/// A blended colour, or a solid one beside a pixel of another colour.
-bool OnAnEdge(const wxImage& image, int x, int y)
-{
-    const Rgb c = PixelAt(image, x, y);
-    if (!Solid(c))
-        return true;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-        {
-            const int nx = x + dx;
-            const int ny = y + dy;
-            if (nx >= 0 && ny >= 0 && nx < image.GetWidth() && ny < image.GetHeight() &&
-                !(PixelAt(image, nx, ny) == c))
-                return true;
-        }
-    return false;
-}
-
 wxImage LoadPng(const std::string& path)
 {
     wxImage image;
