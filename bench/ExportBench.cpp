@@ -87,7 +87,7 @@ void Run(benchmark::State& state, const NodeGraph& graph)
         bytes = buffer.Count();
         benchmark::DoNotOptimize(bytes);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
     state.counters["nodes"] = static_cast<double>(graph.Nodes.size());
 }
 
@@ -159,7 +159,7 @@ BENCHMARK(BM_WriteAndSyncExport)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    MedianCollector medians;
+    MedianCollector medians(argc, argv);
     if (!RunWithMedians(argc, argv, medians, 5))
         return 1;
     PrintRatios(medians, {{"export (check, temp file, fsync, rename) / one write + fsync",

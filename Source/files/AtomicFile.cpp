@@ -160,8 +160,9 @@ AtomicFileWriter::AtomicFileWriter(const std::string& chosen) : m_path(chosen), 
     {
         // The replacement keeps the target's owner and group where the saver may set them (a
         // user may give a file to any group of theirs), then its mode, which chown may clear.
-        if (::fchown(m_fd, target.st_uid, target.st_gid) != 0)
-            (void)::fchown(m_fd, static_cast<uid_t>(-1), target.st_gid);
+        // Where neither is allowed the replacement keeps the saver's own.
+        static_cast<void>(::fchown(m_fd, target.st_uid, target.st_gid) == 0 ||
+                          ::fchown(m_fd, static_cast<uid_t>(-1), target.st_gid) == 0);
         ::fchmod(m_fd, target.st_mode & 07777);
     }
     else

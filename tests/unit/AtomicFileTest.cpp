@@ -172,7 +172,7 @@ TEST_P(AtomicFileLinks, AreFollowedToTheFileTheyName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AtomicFileLinks, ::testing::ValuesIn(kLinks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AtomicFileWriter, RefusesALinkLoopWithTheSystemsReason)
 {

@@ -141,7 +141,7 @@ const LinkCase kLinkCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(GraphRules, CanLinkTest, ::testing::ValuesIn(kLinkCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CrossGraphLinkTest, NodesOfAnotherGraphAreNeitherParentsNorChildren)
 {
@@ -217,7 +217,7 @@ const DetachCase kDetachCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(GraphRules, DetachTest, ::testing::ValuesIn(kDetachCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- The only head --------------------------------------------------------------------------
 
@@ -263,5 +263,5 @@ const HeadCase kHeadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(GraphRules, MakeOnlyHeadTest, ::testing::ValuesIn(kHeadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 } // namespace

@@ -449,7 +449,7 @@ const BadTypeCase kBadTypeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(XmlExport, BadTypeTest, ::testing::ValuesIn(kBadTypeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(XmlExportTest, BadTypeMessageNamesTheNode)
 {
