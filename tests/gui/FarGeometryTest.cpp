@@ -45,7 +45,7 @@ protected:
     {
         return a.GetSize() == b.GetSize() &&
                std::memcmp(a.GetData(), b.GetData(),
-                           static_cast<size_t>(a.GetWidth()) * a.GetHeight() * 3) == 0;
+                           static_cast<size_t>(a.GetWidth()) * static_cast<size_t>(a.GetHeight()) * 3) == 0;
     }
 };
 

@@ -102,5 +102,5 @@ const Fixture kFixtures[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, RenderMatchesCanvas, ::testing::ValuesIn(kFixtures),
-                         [](const auto& info) { return FixtureTestName(info.param.file); });
+                         [](const auto& test) { return FixtureTestName(test.param.file); });
 } // namespace
