@@ -137,10 +137,6 @@ public:
     /// and the result is false.
     bool MakeOnlyHead(Node* node);
 
-    /// Writes the element of `node` and, below it, of its live children (XmlExport.cpp).
-    /// Iterative, so the depth of the tree is not limited by the stack.
-    void WriteXmlElement(std::ostream& out, const Node& node, unsigned depth) const;
-
     /// At most one listener (the canvas); nullptr removes it.
     void SetClearListener(NodeGraphClearListener* listener) { m_clearListener = listener; }
     /// Removes `listener` if it is the one set; a listener that took over since stays.
