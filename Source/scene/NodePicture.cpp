@@ -22,7 +22,8 @@ ScreenPoint NodeSizeFor(const NodeTextSizes& texts)
 
 int ConnectorOffsetFor(int width)
 {
-    return static_cast<int>(static_cast<float>(width - kConnectorSide) * 0.5f);
+    // A size loaded from a file may be anywhere in the int range; only drawing sizes it.
+    return static_cast<int>(static_cast<float>(Wide(width) - kConnectorSide) * 0.5f);
 }
 
 ScreenPoint NodeOrigin(const Node& node, std::int64_t panX, std::int64_t panY)
@@ -87,7 +88,8 @@ NodePicture DescribeNode(const Node& node, std::int64_t panX, std::int64_t panY,
     p.texts = texts;
     const std::int64_t x = p.body.left;
     const std::int64_t y = p.body.top;
-    p.title = {x + static_cast<int>((node.HalfExtent.x - texts.title.width) * 0.5), y + 10};
+    const double titleSpace = static_cast<double>(Wide(node.HalfExtent.x) - texts.title.width);
+    p.title = {x + static_cast<std::int64_t>(titleSpace * 0.5), y + 10};
     p.label = {x + 10, y + texts.title.height + 30};
     p.separatorY = y + texts.title.height + 20;
     p.separatorLeft = x + 10;
