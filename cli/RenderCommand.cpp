@@ -1,9 +1,9 @@
 #include "RenderCommand.h"
 
 #include "CliCommands.h"
+#include "CliProject.h"
+#include "CliReport.h"
 #include "files/AtomicFile.h"
-#include "files/FileCommands.h"
-#include "files/ProjectReader.h"
 #include "model/Node.h"
 #include "render/CairoPainter.h"
 #include "render/PangoText.h"
@@ -12,10 +12,7 @@
 
 #include <cairo.h>
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
-#include <sstream>
 
 namespace
 {
@@ -23,68 +20,17 @@ const char kStandardStream[] = "-";
 /// Cairo's image surfaces hold at most this many pixels a side.
 constexpr std::int64_t kMaxPngSide = 32767;
 
-void Report(const std::string& file, const std::string& message)
-{
-    std::string line = file + ": " + message + "\n";
-    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
-    std::cerr.flush();
-}
-
 bool EndsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::string FileNameOf(const std::string& path)
+int UsageError(const std::string& problem)
 {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-/// Standard input, read up to the size a project file may have.
-bool ReadStandardInput(std::string& text, std::string& error)
-{
-    char buffer[1 << 16];
-    while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0)
-    {
-        text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
-        if (text.size() > kMaxProjectFileBytes)
-        {
-            error = "the project is larger than " + std::to_string(kMaxProjectFileBytes >> 20) +
-                    " MiB";
-            return false;
-        }
-    }
-    if (std::cin.bad())
-    {
-        error = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-bool Open(const std::string& project, NodeGraph& graph)
-{
-    ProjectLoadResult result;
-    std::string name = FileNameOf(project);
-    if (project == kStandardStream)
-    {
-        name = "<stdin>";
-        std::string text;
-        std::string error;
-        if (!ReadStandardInput(text, error))
-        {
-            Report(name, error);
-            return false;
-        }
-        result = LoadProjectText(text, graph);
-    }
-    else
-        result = OpenProjectFile(project, graph);
-    if (!result.ok)
-        Report(project == kStandardStream ? name : project, OpenFailedMessage(name, result.error));
-    return result.ok;
+    ReportProgramError(problem);
+    ReportProgramNote(std::string("try '") + kProgramName + " --help' for more information");
+    return kCliUsage;
 }
 
 cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned int length)
@@ -135,78 +81,63 @@ int RenderCommand(const std::string& project, const std::string& output, std::st
         else if (EndsWith(output, ".png"))
             format = "png";
         else
-        {
-            std::cerr << "kestrel-cli: render needs --format svg or png for '" << output
-                      << "'\nTry 'kestrel-cli --help' for more information.\n";
-            return kCliUsage;
-        }
+            return UsageError("render needs --format svg or png for '" + output + "'");
     }
     if (format != "svg" && format != "png")
-    {
-        std::cerr << "kestrel-cli: unknown picture format '" << format
-                  << "' (svg or png)\nTry 'kestrel-cli --help' for more information.\n";
-        return kCliUsage;
-    }
+        return UsageError("unknown picture format '" + format + "' (svg or png)");
 
-    NodeGraph graph;
-    if (!Open(project, graph))
+    CliProject source(project);
+    if (!source.Load())
         return kCliFailure;
     PangoTextMeasurer measurer;
-    const TreePicture picture(graph, measurer);
-    const std::string source = project == kStandardStream ? "<stdin>" : project;
+    const TreePicture picture(source.Graph(), measurer);
     if (format == "png" && (picture.Width() > kMaxPngSide || picture.Height() > kMaxPngSide))
     {
-        Report(source, "the picture would be " + std::to_string(picture.Width()) + " x " +
-                           std::to_string(picture.Height()) +
-                           " pixels, more than PNG output allows (" +
-                           std::to_string(kMaxPngSide) + " a side); render it as SVG instead");
+        ReportFileError(source.Name(),
+                        "the picture would be " + std::to_string(picture.Width()) + " x " +
+                            std::to_string(picture.Height()) +
+                            " pixels, more than PNG output allows (" +
+                            std::to_string(kMaxPngSide) + " a side); render it as SVG instead");
         return kCliFailure;
     }
 
-    const bool toStandardOutput = output == kStandardStream;
+    if (output == kStandardStream)
+    {
+        std::string error;
+        const bool painted = format == "png" ? WritePng(picture, std::cout, error)
+                                             : (WriteSvg(picture, measurer, std::cout), true);
+        if (!FinishStandardOutput())
+            return kCliFailure;
+        if (!painted)
+        {
+            ReportProgramError("cannot draw the picture: " + error);
+            return kCliFailure;
+        }
+        if (verbose)
+            ReportDone(source.Name(), "drawn to standard output");
+        return kCliSuccess;
+    }
+    AtomicFileWriter file(output);
     std::string error;
     bool written = false;
-    if (toStandardOutput)
-    {
-        errno = 0;
-        if (format == "png")
-            written = WritePng(picture, std::cout, error);
-        else
-            WriteSvg(picture, measurer, std::cout);
-        std::cout.flush();
-        written = format == "png" ? written && std::cout.good() : std::cout.good();
-        if (!written && error.empty())
-            error = errno != 0 ? std::strerror(errno) : "writing failed";
-    }
+    if (!file.IsOpen())
+        error = file.Error();
     else
     {
-        AtomicFileWriter file(output);
-        if (!file.IsOpen())
-            error = file.Error();
-        else
+        written = format == "png" ? WritePng(picture, file.Stream(), error)
+                                  : (WriteSvg(picture, measurer, file.Stream()), true);
+        if (written && !file.Commit())
         {
-            if (format == "png")
-                written = WritePng(picture, file.Stream(), error);
-            else
-            {
-                WriteSvg(picture, measurer, file.Stream());
-                written = true;
-            }
-            if (written && !file.Commit())
-            {
-                written = false;
-                error = file.Error();
-            }
+            written = false;
+            error = file.Error();
         }
     }
-    const std::string target = toStandardOutput ? "standard output" : output;
     if (!written)
     {
-        Report(toStandardOutput ? kStandardStream : output,
-               "the picture could not be written to " + target + ": " + error);
+        ReportFileError(output, "cannot write the picture: " + error);
         return kCliFailure;
     }
     if (verbose)
-        Report(source, "drawn to " + target);
+        ReportDone(source.Name(), "drawn to " + output);
     return kCliSuccess;
 }

@@ -77,7 +77,8 @@ TEST(CliRender, AProjectThatDoesNotLoadIsAnError)
     WriteFileBytes(dir.File("bad.json"), "{\"TagCount\": 1, \"Nodes\": [");
     const ProcessResult result = RunCli({"render", dir.File("bad.json"), dir.File("out.png")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err.rfind(dir.File("bad.json") + ": ", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.rfind(dir.File("bad.json") + ":", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(" error: "), std::string::npos) << result.err;
     EXPECT_FALSE(FileExists(dir.File("out.png")));
 }
 
