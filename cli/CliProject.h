@@ -32,6 +32,7 @@ public:
     /// The name messages give it: its path, or "<stdin>".
     const std::string& Name() const { return m_name; }
     const NodeGraph& Graph() const { return m_graph; }
+    NodeGraph& Graph() { return m_graph; }
 
 private:
     bool ReadStandardInput();

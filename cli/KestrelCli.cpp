@@ -3,6 +3,7 @@
 // Arguments are taken as the bytes they are: file names need not be text in any encoding.
 #include "CliCommands.h"
 #include "CliReport.h"
+#include "RenderCommand.h"
 #include "text/TextConv.h"
 
 #include <wx/init.h>
@@ -24,6 +25,7 @@ namespace
 const char kUsage[] =
     "Usage: kestrel-cli [--verbose] export PROJECT.json OUT.xml\n"
     "       kestrel-cli [--verbose] check PROJECT.json...\n"
+    "       kestrel-cli [--verbose] [--format svg|png] render PROJECT.json OUT\n"
     "       kestrel-cli --help | --version\n"
     "\n"
     "Commands:\n"
@@ -31,10 +33,14 @@ const char kUsage[] =
     "           exactly as the editor's File > Export As writes it; a refused or failed\n"
     "           export leaves OUT.xml as it was\n"
     "  check    tell for each project whether it loads and whether it would export\n"
+    "  render   draw the whole tree of PROJECT.json as a picture to OUT, in the format its\n"
+    "           name ends in (.svg or .png) or that --format gives (needed for \"-\":\n"
+    "           standard output)\n"
     "A PROJECT.json of \"-\" is read from standard input.\n"
     "\n"
     "Options:\n"
     "  -v, --verbose  also report what succeeded\n"
+    "  --format FMT   the picture format for render: svg or png\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "  --             end of options\n"
@@ -56,6 +62,7 @@ struct Arguments
     bool help = false;
     bool version = false;
     bool verbose = false;
+    std::string format; ///< --format, for render
     std::vector<std::string> operands; ///< the command and its files
 };
 
@@ -76,6 +83,17 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& pr
             arguments.version = true;
         else if (argument == "-v" || argument == "--verbose")
             arguments.verbose = true;
+        else if (argument.rfind("--format=", 0) == 0)
+            arguments.format = argument.substr(9);
+        else if (argument == "--format")
+        {
+            if (++i == argc)
+            {
+                problem = "option '--format' needs a value";
+                return false;
+            }
+            arguments.format = argv[i];
+        }
         else
         {
             problem = "unknown option '" + argument + "'";
@@ -110,6 +128,12 @@ int Run(const Arguments& arguments)
         if (files.size() != 2)
             return UsageError("export takes a project and an output file");
         return ExportCommand(files[0], files[1], arguments.verbose);
+    }
+    if (command == "render")
+    {
+        if (files.size() != 2)
+            return UsageError("render takes a project and an output file");
+        return RenderCommand(files[0], files[1], arguments.format, arguments.verbose);
     }
     if (command == "check")
     {

@@ -109,7 +109,8 @@ void SpriteSheetPanel::OnMouseDown(wxMouseEvent& event)
         }
 
         if (m_linkSource == nullptr)
-            m_currentNode = SelectNodesInBand(m_anchor - m_panOffset, m_dragEnd - m_panOffset);
+            m_currentNode = SelectNodesInBand(SaturatingDifference(m_anchor, m_panOffset),
+                                          SaturatingDifference(m_dragEnd, m_panOffset));
         m_linking = m_linkSource != nullptr;
         m_bandSelecting =
             m_currentNode == nullptr && m_linkSource == nullptr && m_relinkSource == nullptr;
@@ -123,7 +124,7 @@ void SpriteSheetPanel::OnMouseMotion(wxMouseEvent& event)
     SetFocus();
     const wxPoint p = event.GetPosition();
     if (event.MiddleIsDown())
-        m_panOffset = m_panAtPress + (p - m_pressPos);
+        m_panOffset = SaturatingSum(m_panAtPress, SaturatingDifference(p, m_pressPos));
     if (event.LeftIsDown())
     {
         if (m_currentNode != nullptr)
@@ -131,7 +132,7 @@ void SpriteSheetPanel::OnMouseMotion(wxMouseEvent& event)
             const wxPoint travel = p - m_anchor;
             for (const auto& node : gNodeGraph.Nodes)
                 if (!node->IsDeleted && node->IsSelected)
-                    node->Position = node->DragOrigin + travel;
+                    node->Position = SaturatingSum(node->DragOrigin, travel);
         }
         if (m_bandSelecting || m_linkSource != nullptr || m_relinking)
             m_dragEnd = p;
@@ -154,7 +155,8 @@ void SpriteSheetPanel::OnMouseUp(wxMouseEvent& event)
 
     if (m_bandSelecting)
     {
-        m_currentNode = SelectNodesInBand(m_anchor - m_panOffset, m_dragEnd - m_panOffset);
+        m_currentNode = SelectNodesInBand(SaturatingDifference(m_anchor, m_panOffset),
+                                          SaturatingDifference(m_dragEnd, m_panOffset));
         m_bandSelecting = false;
     }
     if (m_linking)
