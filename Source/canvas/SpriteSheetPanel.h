@@ -34,6 +34,10 @@ public:
 
     /// Paints the whole canvas from the model; OnPaint and tests call it.
     void Render(wxDC& dc);
+    /// What a paint event draws after the canvas's own events.
+    void Paint(wxDC& dc) { Render(dc); }
+    /// Makes the next repaint draw the whole view again.
+    void DropKeptLayers() {}
 
     /// First live node whose top connector strictly contains the client point.
     Node* FindTopConnector(const wxPoint& client, const wxPoint& pan) const;
