@@ -455,8 +455,9 @@ void BM_Scene(benchmark::State& state)
         {
         case Scene::WideParentPan10:
         case Scene::ChainPan10:
+            // A pan is the canvas's own: the middle button's motions change nothing else.
             gCanvas->m_panOffset = pan + wxPoint(step % 2 ? -10 : 0, 0);
-            RenderOnce(bitmap);
+            PaintOnce(bitmap);
             break;
         case Scene::FanDragOther:
         case Scene::SmallDrag:
@@ -475,7 +476,7 @@ void BM_Scene(benchmark::State& state)
         case Scene::SpreadAloneRedrawn:
         case Scene::WarmRedrawAfterOpen:
             gCanvas->DropKeptLayers();
-            RenderOnce(bitmap);
+            PaintOnce(bitmap);
             break;
         case Scene::FirstPaintAfterOpen:
         {
@@ -483,11 +484,13 @@ void BM_Scene(benchmark::State& state)
             std::string text = gDistinctLabelsProject;
             LoadProjectText(text, gNodeGraph);
             state.ResumeTiming();
+            // Open asks for a repaint of a graph changed from outside the canvas.
             RenderOnce(bitmap);
             break;
         }
         default:
-            RenderOnce(bitmap);
+            // Nothing changed: a paint event, as when the window is uncovered.
+            PaintOnce(bitmap);
             break;
         }
     }
