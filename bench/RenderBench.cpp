@@ -483,6 +483,8 @@ void BM_Scene(benchmark::State& state)
             state.PauseTiming();
             std::string text = gDistinctLabelsProject;
             LoadProjectText(text, gNodeGraph);
+            // Labels never seen before, as in a project just opened.
+            gCanvas->GetRenderState().Extents().Clear();
             state.ResumeTiming();
             // Open asks for a repaint of a graph changed from outside the canvas.
             RenderOnce(bitmap);
