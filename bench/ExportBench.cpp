@@ -1,14 +1,22 @@
 // The export's check and writer on trees of 100,000 nodes: a bushy tree, a flat one, and a
 // chain a few thousand levels deep; and the whole export to a file against one write and
-// fsync of the same bytes.
+// fsync of the same bytes. Afterwards, in fresh processes, the memory of exporting deep
+// chains, whose XML grows with the square of the depth, against the memory of loading them.
 //   build/bench/ExportBench
 #include "FileBench.h"
 #include "MedianRatios.h"
+#include "files/FileCommands.h"
+#include "files/ProjectReader.h"
+#include "files/ProjectWriter.h"
 #include "model/Node.h"
 #include "files/XmlExport.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
@@ -87,7 +95,7 @@ void Run(benchmark::State& state, const NodeGraph& graph)
         bytes = buffer.Count();
         benchmark::DoNotOptimize(bytes);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
     state.counters["nodes"] = static_cast<double>(graph.Nodes.size());
 }
 
@@ -155,14 +163,141 @@ void BM_WriteAndSyncExport(benchmark::State& state)
         WriteAndSync(path, bytes);
 }
 BENCHMARK(BM_WriteAndSyncExport)->Unit(benchmark::kMillisecond);
+
+// ---- Memory of deep exports, each probe in a fresh process ---------------------------------
+
+/// The probes' address space: an export that builds its whole output in memory fails there
+/// with "Cannot allocate memory" instead of taking a shared machine's memory.
+constexpr rlim_t kProbeAddressSpace = rlim_t{2} << 30;
+
+/// In a probe process: loads the project at `path` and, for "export", exports it to
+/// `path` + ".xml" as kestrel-cli does. Prints the peak and held kB since the start (both
+/// the load's and the export's), then the export's seconds and its error, if any.
+int RunProbe(const std::string& probe, const std::string& path)
+{
+    const rlimit limit{kProbeAddressSpace, kProbeAddressSpace};
+    ::setrlimit(RLIMIT_AS, &limit);
+    static NodeGraph graph; // kept, so that what the load holds is still resident
+    double seconds = 0;
+    std::string error;
+    RunMemoryProbe(
+        [&]
+        {
+            if (!OpenProjectFile(path, graph).ok)
+                std::exit(1);
+            if (probe != "export")
+                return;
+            const auto start = std::chrono::steady_clock::now();
+            const ExportResult result = ExportProjectFile(path + ".xml", graph);
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                          .count();
+            error = result.ok ? "" : result.error;
+        });
+    std::printf("%.3f %s\n", seconds, error.empty() ? "written" : error.c_str());
+    return 0;
+}
+
+struct ExportProbe
+{
+    MemoryUse use;
+    double seconds = -1;
+    std::string outcome;
+};
+
+ExportProbe RunExportProbe(const std::string& probe, const std::string& path)
+{
+    ExportProbe result;
+    char outcome[4096] = "";
+    if (std::sscanf(RunProbeProcess(probe, path).c_str(), "%ld %ld %lf %4095[^\n]",
+                    &result.use.peakKb, &result.use.heldKb, &result.seconds, outcome) != 4)
+        result = {};
+    result.outcome = outcome;
+    std::remove((path + ".xml").c_str());
+    return result;
+}
+
+std::string ChainProject(std::size_t depth)
+{
+    NodeGraph graph;
+    BuildChain(graph, depth);
+    std::ostringstream out;
+    SaveProjectJson(out, graph);
+    return out.str();
+}
+
+void PrintDeepExportMemory()
+{
+    std::printf("\nMemory of deep exports (fresh processes, peaks above the process's start):\n");
+    {
+        const std::string path = Scratch().File("chain20k.json");
+        WriteAndSync(path, ChainProject(20000));
+        std::vector<double> ratios;
+        ExportProbe load, exported;
+        for (int run = 0; run < 3; ++run)
+        {
+            load = RunExportProbe("load", path);
+            exported = RunExportProbe("export", path);
+            if (load.use.peakKb <= 0 || exported.use.peakKb < 0)
+            {
+                std::printf("  the memory probes failed\n");
+                return;
+            }
+            ratios.push_back(static_cast<double>(exported.use.peakKb) /
+                             static_cast<double>(load.use.peakKb));
+        }
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("  %-62s %6.2f   (goal < 2.0) %s\n",
+                    "20,000-node chain: peak of load + export / peak of the load", ratios[1],
+                    ratios[1] < 2.0 ? "met" : "NOT MET");
+        std::printf("    (last run: load peak %ld kB, load + export peak %ld kB, export %.2f s, "
+                    "%s)\n",
+                    load.use.peakKb, exported.use.peakKb, exported.seconds,
+                    exported.outcome.c_str());
+    }
+    {
+        const std::string path = Scratch().File("chain1m.json");
+        WriteAndSync(path, ChainProject(1000000));
+        const ExportProbe load = RunExportProbe("load", path);
+        const ExportProbe exported = RunExportProbe("export", path);
+        if (load.use.peakKb <= 0 || exported.use.peakKb < 0)
+        {
+            std::printf("  the memory probes failed\n");
+            return;
+        }
+        const long added = exported.use.peakKb - load.use.peakKb;
+        std::printf("  %-62s %6.2f   (goal <= 2.0 s) %s\n",
+                    "1,000,000-node chain: seconds until the export ends", exported.seconds,
+                    exported.seconds <= 2.0 ? "met" : "NOT MET");
+        std::printf("  %-62s %6ld   (goal < 200 MB)\n", "  its peak above the load's, MB",
+                    added / 1024);
+        std::printf("    (load peak %ld kB, load + export peak %ld kB: %s)\n", load.use.peakKb,
+                    exported.use.peakKb, exported.outcome.c_str());
+    }
+    std::fflush(stdout);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    MedianCollector medians;
+    const std::string probe = MemoryProbeName(argc, argv);
+    if (!probe.empty())
+        return RunProbe(probe, argv[2]);
+
+    // The deep chains take a minute; "--no-deep" leaves them out (to time or profile the rest).
+    const auto noDeep = std::find_if(argv + 1, argv + argc, [](const char* arg)
+                                     { return std::string(arg) == "--no-deep"; });
+    const bool deep = noDeep == argv + argc;
+    if (!deep)
+    {
+        std::rotate(noDeep, noDeep + 1, argv + argc);
+        --argc;
+    }
+    MedianCollector medians(argc, argv);
     if (!RunWithMedians(argc, argv, medians, 5))
         return 1;
     PrintRatios(medians, {{"export (check, temp file, fsync, rename) / one write + fsync",
                            "BM_ExportFile", "BM_WriteAndSyncExport", 2.0}});
+    if (deep)
+        PrintDeepExportMemory();
     return 0;
 }

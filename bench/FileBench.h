@@ -96,10 +96,10 @@ template <typename Work> void RunMemoryProbe(Work&& work)
     std::fflush(stdout);
 }
 
-/// Runs this very program again as `program --memory-probe=<probe> <argument>` and reads its
-/// figures. A fresh process starts with an empty heap, so nothing this process allocated
-/// earlier can hide (or pad) what the probe costs.
-inline MemoryUse ProbeMemory(const std::string& probe, const std::string& argument)
+/// Runs this very program again as `program --memory-probe=<probe> <argument>` and returns
+/// what it printed. A fresh process starts with an empty heap, so nothing this process
+/// allocated earlier can hide (or pad) what the probe costs.
+inline std::string RunProbeProcess(const std::string& probe, const std::string& argument)
 {
     char self[4096];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -108,13 +108,25 @@ inline MemoryUse ProbeMemory(const std::string& probe, const std::string& argume
     self[length] = '\0';
     const std::string command =
         "'" + std::string(self) + "' --memory-probe=" + probe + " '" + argument + "'";
-    MemoryUse use;
+    std::string printed;
     if (std::FILE* output = ::popen(command.c_str(), "r"))
     {
-        if (std::fscanf(output, "%ld %ld", &use.peakKb, &use.heldKb) != 2)
-            use = {};
+        char chunk[4096];
+        std::size_t read = 0;
+        while ((read = std::fread(chunk, 1, sizeof chunk, output)) > 0)
+            printed.append(chunk, read);
         ::pclose(output);
     }
+    return printed;
+}
+
+/// The figures RunMemoryProbe printed in the probe process.
+inline MemoryUse ProbeMemory(const std::string& probe, const std::string& argument)
+{
+    MemoryUse use;
+    if (std::sscanf(RunProbeProcess(probe, argument).c_str(), "%ld %ld", &use.peakKb,
+                    &use.heldKb) != 2)
+        use = {};
     return use;
 }
 

@@ -27,8 +27,8 @@ const char* const kScripts[] = {"Latin", "CJK", "Arabic and combining marks"};
 std::string Label(std::size_t bytes, int script)
 {
     const char* const units[] = {"patrol an ", "\xe6\xbc\xa2\xe5\xad\x97\xe8\xa1\xa8",
-                                 "\xd8\xa7\xd9\x84\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a "
-                                 "e\xcc\x81o\xcc\x88 "};
+                                 ("\xd8\xa7\xd9\x84\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a "
+                                  "e\xcc\x81o\xcc\x88 ")};
     const std::string unit = units[script];
     std::string text;
     while (text.size() + unit.size() <= bytes)

@@ -5,6 +5,8 @@
 #ifndef KESTREL_BENCH_MEDIANRATIOS_H
 #define KESTREL_BENCH_MEDIANRATIOS_H
 
+#include "ConsoleColour.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,6 +18,9 @@
 class MedianCollector : public benchmark::ConsoleReporter
 {
 public:
+    /// Colours the table as the command line says (ConsoleOptions).
+    MedianCollector(int argc, char** argv) : ConsoleReporter(ConsoleOptions(argc, argv)) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)

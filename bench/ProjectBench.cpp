@@ -97,7 +97,7 @@ void BM_Save(benchmark::State& state, Shape shape)
         SaveProjectJson(out, graph);
         out.flush();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
 void BM_Load(benchmark::State& state, Shape shape)
@@ -114,7 +114,7 @@ void BM_Load(benchmark::State& state, Shape shape)
             state.SkipWithError(result.error.c_str());
         benchmark::DoNotOptimize(graph.Nodes.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * saved.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(saved.size()));
 }
 
 /// The editor's Save: a temporary file beside the target, written, synced and renamed over it.
@@ -129,7 +129,7 @@ void BM_SaveFile(benchmark::State& state)
         if (!writer.Commit())
             state.SkipWithError(writer.Error().c_str());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BushyText().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(BushyText().size()));
 }
 
 void BM_WriteAndSyncProject(benchmark::State& state)
@@ -137,7 +137,7 @@ void BM_WriteAndSyncProject(benchmark::State& state)
     const std::string path = Scratch().File("written.json");
     for (auto _ : state)
         WriteAndSync(path, BushyText());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BushyText().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(BushyText().size()));
 }
 
 /// A load into an empty graph, as after New; copying the text in is left out of the time.
@@ -231,8 +231,8 @@ void PrintMemoryRatios()
         loadHeld.push_back(load.heldKb);
         parsePeak.push_back(parse.peakKb);
     }
-    const double held = Median(loadHeld) * 1024.0 / kNodeCount;
-    const double peak = static_cast<double>(Median(loadPeak)) / Median(parsePeak);
+    const double held = static_cast<double>(Median(loadHeld)) * 1024.0 / kNodeCount;
+    const double peak = static_cast<double>(Median(loadPeak)) / static_cast<double>(Median(parsePeak));
     std::printf("\nMemory, bushy tree of %d nodes with short labels (%zu bytes), medians of 5 "
                 "fresh processes:\n",
                 kNodeCount, BushyText().size());
@@ -266,7 +266,7 @@ int main(int argc, char** argv)
     if (!probe.empty())
         return RunProbe(probe, argv[2]);
 
-    MedianCollector medians;
+    MedianCollector medians(argc, argv);
     if (!RunWithMedians(argc, argv, medians, 5))
         return 1;
     PrintRatios(medians, {{"save (temp file, fsync, rename) / one write + fsync", "BM_SaveFile",

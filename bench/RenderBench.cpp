@@ -2,6 +2,7 @@
 // baselines measured in the same run. Needs a display (xvfb-run works):
 //   xvfb-run -a -s '-screen 0 1600x1200x24' build/bench/RenderBench
 #include "CanvasBenchMain.h"
+#include "ConsoleColour.h"
 #include "canvas/LinkShape.h"
 #include "canvas/NodeDraw.h"
 #include "canvas/SpriteSheetPanel.h"
@@ -43,7 +44,7 @@ void BuildGraph(Shape shape)
         Node* node = gNodeGraph.CreateNode(leaf ? "Action" : (i % 2 ? "Sequence" : "Selector"));
         node->NodeText = labels[i % 5];
         if (i > 0)
-            gNodeGraph.Nodes[shape == Shape::Wide ? 0 : (i - 1) / 4]->AddChild(node);
+            gNodeGraph.Nodes[static_cast<size_t>(shape == Shape::Wide ? 0 : (i - 1) / 4)]->AddChild(node);
         if (shape == Shape::Wide)
             node->Position = wxPoint((i % 400) * 180, (i / 400) * 130 + (i > 0 ? 200 : 0));
     }
@@ -55,7 +56,7 @@ void BuildGraph(Shape shape)
         int column = 0;
         std::vector<int> depth(kNodes, 0);
         for (int i = 1; i < kNodes; ++i)
-            depth[i] = depth[(i - 1) / 4] + 1;
+            depth[static_cast<size_t>(i)] = depth[static_cast<size_t>((i - 1) / 4)] + 1;
         std::vector<Node*> order;
         std::vector<Node*> stack{gNodeGraph.Nodes[0].get()};
         while (!stack.empty())
@@ -71,11 +72,11 @@ void BuildGraph(Shape shape)
                 node->Position.x = 130 * column++;
         for (int i = kNodes - 1; i >= 0; --i)
         {
-            Node* node = gNodeGraph.Nodes[i].get();
+            Node* node = gNodeGraph.Nodes[static_cast<size_t>(i)].get();
             if (!node->Children.empty())
                 node->Position.x =
                     (node->Children.front()->Position.x + node->Children.back()->Position.x) / 2;
-            node->Position.y = 40 + 160 * depth[i];
+            node->Position.y = 40 + 160 * depth[static_cast<size_t>(i)];
         }
     }
 }
@@ -193,7 +194,7 @@ void BuildPiled(int copies)
             node->NodeText = labels[k % 5];
             node->Position = wxPoint(10 + (k % 8) * 128, 25 + (k / 8) * 115);
             if (k > 0)
-                gNodeGraph.Nodes[copy * kSpots + (k - 1) / 3]->AddChild(node);
+                gNodeGraph.Nodes[static_cast<size_t>(copy * kSpots + (k - 1) / 3)]->AddChild(node);
         }
     gNodeGraph.Nodes[0]->IsHead = true;
 }
@@ -212,7 +213,7 @@ void BuildWide(bool chain)
         node->Position =
             i == 0 ? wxPoint(0, 0) : wxPoint(((i - 1) % 400) * 180, ((i - 1) / 400) * 130 + 200);
         if (i > 0)
-            gNodeGraph.Nodes[chain ? i - 1 : 0]->AddChild(node);
+            gNodeGraph.Nodes[static_cast<size_t>(chain ? i - 1 : 0)]->AddChild(node);
     }
     gNodeGraph.Nodes[0]->IsHead = true;
 }
@@ -513,6 +514,8 @@ BENCHMARK(BM_Scene)
 class GoalReporter : public benchmark::ConsoleReporter
 {
 public:
+    explicit GoalReporter(OutputOptions options) : ConsoleReporter(options) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -556,12 +559,13 @@ private:
 
 int main(int argc, char** argv)
 {
+    const auto options = ConsoleOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
     return CanvasBench::RunOnCanvas(argc, argv, "RenderBench", kView,
-                                    [](SpriteSheetPanel* canvas)
+                                    [options](SpriteSheetPanel* canvas)
                                     {
                                         gCanvas = canvas;
-                                        GoalReporter reporter;
+                                        GoalReporter reporter(options);
                                         benchmark::RunSpecifiedBenchmarks(&reporter);
                                         reporter.PrintGoals();
                                         benchmark::Shutdown();

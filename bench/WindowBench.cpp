@@ -124,7 +124,7 @@ void BuildPiled()
             node->NodeText = "Action [" + std::to_string(i) + "]";
             node->Position = wxPoint(10 + (k % 8) * 128, 25 + (k / 8) * 115);
             if (k > 0)
-                gNodeGraph.Nodes[copy * kSpots + (k - 1) / 3]->AddChild(node);
+                gNodeGraph.Nodes[static_cast<size_t>(copy * kSpots + (k - 1) / 3)]->AddChild(node);
         }
     gNodeGraph.Nodes[0]->IsHead = true;
 }
@@ -143,7 +143,7 @@ void BuildSpread(int count)
         node->Position = wxPoint((i % columns) * 130, (i / columns) * 160);
         const int parent = i >= columns ? i - columns : i - 1;
         if (parent >= 0)
-            gNodeGraph.Nodes[parent]->AddChild(node);
+            gNodeGraph.Nodes[static_cast<size_t>(parent)]->AddChild(node);
     }
     gNodeGraph.Nodes[0]->IsHead = true;
 }
@@ -263,7 +263,8 @@ void Peak(MainFrame* frame, int count, const std::string& path)
     const double ms = OpenThroughTheMenu(frame, path);
     std::printf("Open and first paint of %d spread nodes: peak %.0f MB for the whole editor "
                 "(%.0f MB before Open, %.0f MB after the load; goal: under 800 MB), %.0f ms\n",
-                count, PeakKilobytes() / 1024.0, before / 1024.0, gPeakBeforePaint / 1024.0, ms);
+                count, static_cast<double>(PeakKilobytes()) / 1024.0, static_cast<double>(before) / 1024.0,
+                static_cast<double>(gPeakBeforePaint) / 1024.0, ms);
 }
 
 class BenchApp : public wxApp

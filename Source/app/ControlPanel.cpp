@@ -61,7 +61,7 @@ ControlPanel::ControlPanel(wxWindow* parent, const wxString& name)
 
     m_firstSeparator = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                         wxLI_HORIZONTAL, wxStaticLineNameStr);
-    sizer->Add(m_firstSeparator, 0, wxEXPAND | wxALL, 5);
+    sizer->Add(m_firstSeparator, 0, static_cast<int>(wxEXPAND) | wxALL, 5);
 
     m_labelCaption = new wxStaticText(this, wxID_ANY, "Label:", wxDefaultPosition, wxDefaultSize, 0,
                                       wxStaticTextNameStr);
@@ -79,7 +79,7 @@ ControlPanel::ControlPanel(wxWindow* parent, const wxString& name)
 
     m_secondSeparator = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                          wxLI_HORIZONTAL, wxStaticLineNameStr);
-    sizer->Add(m_secondSeparator, 0, wxEXPAND | wxALL, 5);
+    sizer->Add(m_secondSeparator, 0, static_cast<int>(wxEXPAND) | wxALL, 5);
 
     m_rootButton = new wxButton(this, wxID_ANY, "Set Root", wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, wxButtonNameStr);
@@ -87,7 +87,7 @@ ControlPanel::ControlPanel(wxWindow* parent, const wxString& name)
 
     m_thirdSeparator = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                         wxLI_HORIZONTAL, wxStaticLineNameStr);
-    sizer->Add(m_thirdSeparator, 0, wxEXPAND | wxALL, 5);
+    sizer->Add(m_thirdSeparator, 0, static_cast<int>(wxEXPAND) | wxALL, 5);
 
     m_helpText = new wxStaticText(this, wxID_ANY, kCanvasHelpText, wxDefaultPosition, wxDefaultSize,
                                   0, wxStaticTextNameStr);
@@ -136,7 +136,7 @@ void ControlPanel::OnNodeTypeChoice(wxCommandEvent& event)
     const int index = event.GetSelection();
     if (node != nullptr && !node->IsFunction() && index >= 0 &&
         static_cast<unsigned>(index) < m_nodeTypeChoice->GetCount())
-        node->NodeType = ToNarrow(m_nodeTypeChoice->GetString(index));
+        node->NodeType = ToNarrow(m_nodeTypeChoice->GetString(static_cast<unsigned>(index)));
     RefreshCanvas();
 }
 

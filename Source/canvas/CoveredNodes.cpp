@@ -75,8 +75,8 @@ private:
         return x0 < x1;
     }
 
-    std::uint64_t* Row(int y) { return &m_bits[static_cast<size_t>(y) * m_words]; }
-    const std::uint64_t* Row(int y) const { return &m_bits[static_cast<size_t>(y) * m_words]; }
+    std::uint64_t* Row(int y) { return &m_bits[static_cast<size_t>(y) * static_cast<size_t>(m_words)]; }
+    const std::uint64_t* Row(int y) const { return &m_bits[static_cast<size_t>(y) * static_cast<size_t>(m_words)]; }
 
     wxRect m_view;
     int m_words;
@@ -180,7 +180,7 @@ struct FootprintKeyHash
     size_t operator()(const FootprintKey& key) const
     {
         std::uint64_t h = 0;
-        for (const size_t i : {0, 1, 2, 3, 14, 18, 24})
+        for (const size_t i : {0u, 1u, 2u, 3u, 14u, 18u, 24u})
             h = (h + static_cast<std::uint32_t>(key[i])) * 0x9e3779b97f4a7c15ull;
         return static_cast<size_t>(h ^ (h >> 32));
     }

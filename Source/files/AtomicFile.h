@@ -1,5 +1,8 @@
 // Writes a file through a temporary file in the same folder that replaces the target only
 // once everything was written, so a failed write never truncates or half-writes the target.
+// The temporary file has no name until it is complete where the file system allows that
+// (O_TMPFILE), so nothing is left behind whatever ends the process; elsewhere it has a name
+// that SIGINT, SIGTERM and SIGHUP remove before they end the process.
 #ifndef KESTREL_ATOMICFILE_H
 #define KESTREL_ATOMICFILE_H
 
@@ -7,6 +10,8 @@
 #include <streambuf>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 /// An output buffer over a file descriptor that remembers why a write failed.
 class FdStreamBuf : public std::streambuf
@@ -53,17 +58,36 @@ public:
     const std::string& Target() const { return m_path; }
 
 private:
+    int OpenUnnamed(mode_t mode);
+    int MakeTemporaryName(mode_t mode);
+    int TakeOver();
+    int LinkUnnamed();
+    int CloseFile();
+    bool ReleaseSlot();
+    void CloseFolder();
     void Fail(int error);
     void Discard();
 
     std::string m_path;
     std::string m_folder;
-    std::string m_tempPath;
+    std::string m_name;     ///< the target's name in its folder
+    std::string m_tempName; ///< the temporary file's name while it has one
+    int m_folderFd = -1;
     int m_fd = -1;
+    int m_slot = -1; ///< its guard against signals while it has a name
+    bool m_replaces = false;
+    uid_t m_targetOwner = 0; ///< the replaced file's owner, group and mode
+    gid_t m_targetGroup = 0;
+    mode_t m_targetMode = 0;
+    bool m_keepFolder = false; ///< a signal handler still holds the folder descriptor
     FdStreamBuf m_buffer;
     std::ostream m_stream;
     std::string m_error;
     bool m_committed = false;
 };
+
+/// Makes every later writer use a named temporary file, as on file systems that have no
+/// unnamed ones (for the tests of that path).
+void ForceNamedTemporaryFiles(bool named);
 
 #endif

@@ -12,7 +12,7 @@ ProjectLoadResult OpenProjectFile(const std::string& path, NodeGraph& graph)
     }
     catch (const std::bad_alloc&)
     {
-        // The whole file and its parse tree are held in memory at once.
+        // The whole file and the nodes read from it are held in memory at once.
         ProjectLoadResult result;
         result.unreadable = true;
         result.error = std::string("the file is too large to load: ") + std::strerror(ENOMEM);

@@ -8,8 +8,8 @@
 
 class NodeGraph;
 
-/// The largest project file that is read at all (its text and parse tree are held in memory
-/// at once). 100,000 nodes take about 25 MB.
+/// The largest project file that is read at all (its text and the records of its nodes are held
+/// in memory at once). 100,000 nodes take about 25 MB.
 inline constexpr std::uint64_t kMaxProjectFileBytes = std::uint64_t{1} << 30;
 
 struct ProjectLoadResult

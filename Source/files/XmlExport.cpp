@@ -1,7 +1,10 @@
-// The XML export: a check that the graph is a tree that can be written as well-formed XML,
-// and a writer for it. The export itself checks and writes in one walk, into memory, and
-// creates the file only once the walk found nothing. Walks keep their own stack, never
-// recursing, so the depth of a tree is limited by memory and not by the thread's stack.
+// The XML export. One check walks the tree under the head: it decides whether the graph can
+// be exported, works out the exact size of the document and notes the order of its pieces.
+// The one writer then formats those pieces into a buffer of bounded size and hands it on
+// whenever it is full, to a file or to standard output alike. The walk keeps its own stack
+// instead of recursing, so the depth of a tree is limited by memory and not by the thread's
+// stack; an export holds the walk's path and eight bytes for each node written, never the
+// document, whose size grows with the square of the depth.
 #include "files/XmlExport.h"
 
 #include "files/AtomicFile.h"
@@ -9,27 +12,32 @@
 #include "files/XmlNameRules.h"
 #include "files/XmlWords.h"
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace
 {
 using XmlExporting::AllPrintableAscii;
+using XmlExporting::BytesEqualTo;
 using XmlExporting::BadNameMessage;
 using XmlExporting::Describe;
 using XmlExporting::HasByte;
 using XmlExporting::IsValidElementName;
 using XmlExporting::kCannotExport;
 using XmlExporting::LabelProblem;
+using XmlExporting::kEveryByte;
 using XmlExporting::Word;
 
 /// Asks for every cache line of `node` ahead of use. Nodes lie apart in the heap, so a walk
@@ -55,20 +63,13 @@ bool HasLiveChild(const Node& node)
     return false;
 }
 
-/// Whether `text` is all printable ASCII, the common label that needs no closer look.
-bool IsPlainText(const std::string& text)
+/// Sizes of the document, added without wrapping: a sum too large for 64 bits is simply more
+/// than any file system holds.
+std::uint64_t Add(std::uint64_t a, std::uint64_t b)
 {
-    std::size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8)
-        if (!AllPrintableAscii(Word(text, at)))
-            return false;
-    for (; at < text.size(); ++at)
-    {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte < 0x20 || byte >= 0x80)
-            return false;
-    }
-    return true;
+    return a > std::numeric_limits<std::uint64_t>::max() - b
+               ? std::numeric_limits<std::uint64_t>::max()
+               : a + b;
 }
 
 /// The verdicts on the few type names a tree uses, remembered by content: checking the name of
@@ -95,11 +96,79 @@ private:
     std::size_t m_count = 0;
 };
 
+// ---- The walk ------------------------------------------------------------------------------
+
+/// Walks the tree under `head` in the document's order: the head's element at `depth`, the
+/// live children of each branch one level deeper, in the order of Children; the children of a
+/// leaf are not part of the document. Tells `visit`
+///   bool Leaf(const Node&, std::size_t depth)
+///   bool Open(const Node&, std::size_t depth)    before the branch's children
+///   void Close(const Node&, std::size_t depth, bool hadLiveChild)
+/// and stops as soon as Leaf or Open returns false. Open returning true is a promise that the
+/// walk may descend: it is the visitor that stops a walk from going round a loop.
+template <class Visitor> void WalkTree(const Node& head, std::size_t depth, Visitor& visit)
+{
+    struct Frame
+    {
+        const Node* node;
+        std::size_t next;
+        bool hasLiveChild;
+    };
+    std::vector<Frame> path;
+
+    const auto enter = [&](const Node& node) -> bool
+    {
+        const std::size_t level = depth + path.size();
+        if (node.IsFunction())
+            return visit.Leaf(node, level);
+        if (!visit.Open(node, level))
+            return false;
+        path.push_back({&node, 0, false});
+        const auto& children = node.Children;
+        for (std::size_t i = 0; i < kPrefetchAhead && i < children.size(); ++i)
+            Prefetch(children[i]);
+        return true;
+    };
+
+    if (!enter(head))
+        return;
+    while (!path.empty())
+    {
+        Frame& top = path.back();
+        const auto& children = top.node->Children;
+        if (top.next == children.size())
+        {
+            const Frame done = top;
+            path.pop_back();
+            visit.Close(*done.node, depth + path.size(), done.hasLiveChild);
+            continue;
+        }
+        if (top.next + kPrefetchAhead < children.size())
+            Prefetch(children[top.next + kPrefetchAhead]);
+        // The child list of a branch a little ahead, whose node was asked for earlier: entering
+        // a branch otherwise waits for it.
+        if (top.next + kListAhead < children.size())
+        {
+            const auto& list = children[top.next + kListAhead]->Children;
+            if (!list.empty())
+                __builtin_prefetch(list.data());
+        }
+        const Node* child = children[top.next++];
+        if (child->IsDeleted)
+            continue;
+        top.hasLiveChild = true;
+        if (!enter(*child))
+            return;
+    }
+}
+
 // ---- Writing -------------------------------------------------------------------------------
 
 static_assert(std::string_view(kFunctionNodeType) == "Action", "the leaf tags below name it");
 constexpr char kLeafOpen[] = "<Action>";
 constexpr char kLeafClose[] = "</Action>\n";
+constexpr char kRootOpen[] = "<Root>\n";
+constexpr char kRootClose[] = "</Root>\n";
 
 /// What one byte of a label becomes in the document. Eight bytes are always stored, so a
 /// byte costs a table read and one store instead of a branch.
@@ -129,12 +198,64 @@ bool HasMarkup(std::uint64_t word)
     return HasByte(word, '&') || HasByte(word, '<') || HasByte(word, '>');
 }
 
-/// Collects the document in memory, formatted through a plain pointer: many small appends to a
-/// string or a stream cost far more than the bytes do. Every reservation leaves kSlack bytes
-/// beyond what is written, so short pieces can be stored in fixed-size moves.
+/// What the eight bytes of `word` add to their length as character data: & becomes five
+/// bytes, < and > four.
+std::uint64_t EntityBytes(std::uint64_t word)
+{
+    if (!HasMarkup(word))
+        return 0;
+    // One bit in the low bit of each byte that is an entity, times what it adds; the sum of
+    // the bytes (at most 8 x 4) is gathered in the top byte by the multiplication.
+    const std::uint64_t added = (BytesEqualTo(word, '&') >> 7) * 4 +
+                                ((BytesEqualTo(word, '<') | BytesEqualTo(word, '>')) >> 7) * 3;
+    return (added * kEveryByte) >> 56;
+}
+
+/// The length of `text` as character data, its markup written as entities.
+std::uint64_t EscapedSize(const std::string& text)
+{
+    std::uint64_t size = text.size();
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8)
+        size += EntityBytes(Word(text, at));
+    for (; at < text.size(); ++at)
+        size += kEntities[static_cast<unsigned char>(text[at])].length - 1;
+    return size;
+}
+
+// The bytes of each element as the writer below formats them: TABs, tags, LF.
+std::uint64_t OpenSize(const Node& node, std::size_t depth)
+{
+    return depth + node.NodeType.size() + 3;
+}
+std::uint64_t CloseSize(const Node& node, std::size_t depth)
+{
+    return depth + node.NodeType.size() + 4;
+}
+std::uint64_t LeafSize(const Node& node, std::size_t depth)
+{
+    return depth + (sizeof kLeafOpen - 1) + EscapedSize(node.NodeText) + (sizeof kLeafClose - 1);
+}
+
+/// Formats the document through a plain pointer into a buffer of bounded size, which it hands
+/// to `out` whenever the next element does not fit: many small appends to a stream cost far
+/// more than the bytes do. Every reservation leaves kSlack bytes beyond what is written, so
+/// short pieces can be stored in fixed-size moves. The buffer grows only for an element longer
+/// than itself: its indentation and label.
 class XmlText
 {
 public:
+    explicit XmlText(std::ostream& out) : m_out(out), m_buffer(kBufferSize)
+    {
+        m_at = m_buffer.data();
+        m_end = m_at + m_buffer.size();
+    }
+    XmlText(const XmlText&) = delete;
+    XmlText& operator=(const XmlText&) = delete;
+
+    /// False once `out` failed: nothing written after that can arrive.
+    bool Good() const { return m_good; }
+
     void Append(const char* text, std::size_t length) { m_at = Put(Reserve(length), text, length); }
 
     void Open(const Node& node, std::size_t depth)
@@ -159,99 +280,56 @@ public:
         m_at = at + 2;
     }
 
-    /// The element of a leaf when its label is printable ASCII; otherwise writes nothing and
-    /// returns false.
-    bool PlainLeaf(const Node& node, std::size_t depth)
-    {
-        const std::string& text = node.NodeText;
-        char* at = LeafStart(text, depth);
-        const char* bytes = text.data();
-        const std::size_t size = text.size();
-        std::size_t i = 0;
-        for (; i + 8 <= size; i += 8)
-        {
-            const std::uint64_t word = Word(text, i);
-            if (!AllPrintableAscii(word))
-                return false;
-            at = Escaped(at, word, bytes + i);
-        }
-        for (; i < size; ++i)
-        {
-            const auto byte = static_cast<unsigned char>(bytes[i]);
-            if (byte < 0x20 || byte >= 0x80)
-                return false;
-            at = Escaped(at, byte);
-        }
-        LeafEnd(at);
-        return true;
-    }
-
-    /// The element of a leaf with any label.
     void Leaf(const Node& node, std::size_t depth)
     {
         const std::string& text = node.NodeText;
-        char* at = LeafStart(text, depth);
+        char* at =
+            Reserve(depth + sizeof kLeafOpen + sizeof kLeafClose + kLongestEntity * text.size());
+        at = Indent(at, depth);
+        std::memcpy(at, kLeafOpen, sizeof kLeafOpen - 1);
+        at += sizeof kLeafOpen - 1;
         const char* bytes = text.data();
         std::size_t i = 0;
         for (; i + 8 <= text.size(); i += 8)
             at = Escaped(at, Word(text, i), bytes + i);
         for (; i < text.size(); ++i)
             at = Escaped(at, static_cast<unsigned char>(bytes[i]));
-        LeafEnd(at);
+        std::memcpy(at, kLeafClose, sizeof kLeafClose - 1);
+        m_at = at + sizeof kLeafClose - 1;
     }
 
-    /// Hands the document to `out`, one piece after the other.
-    void WriteTo(std::ostream& out)
+    /// Hands what is buffered to `out`.
+    void Flush()
     {
-        if (!m_pieces.empty())
-            m_pieces.back().used = static_cast<std::size_t>(m_at - m_pieces.back().bytes.get());
-        for (const Piece& piece : m_pieces)
-            out.write(piece.bytes.get(), static_cast<std::streamsize>(piece.used));
+        const auto used = static_cast<std::size_t>(m_at - m_buffer.data());
+        if (used > 0 && m_good)
+        {
+            m_out.write(m_buffer.data(), static_cast<std::streamsize>(used));
+            m_good = m_out.good();
+        }
+        m_at = m_buffer.data();
     }
 
 private:
-    /// Pieces of this size are written to the stream as they stand; gathering the whole
-    /// document in one block would copy it at every growth.
-    static constexpr std::size_t kPieceSize = 1 << 20;
+    /// Large enough that each hand-over costs little beside its bytes, small enough to stay in
+    /// the processor's cache.
+    static constexpr std::size_t kBufferSize = 256 << 10;
     static constexpr std::size_t kSlack = 16;
-
-    struct Piece
-    {
-        std::unique_ptr<char[]> bytes;
-        std::size_t used = 0;
-    };
 
     /// Room for `bound` bytes and the slack after them.
     char* Reserve(std::size_t bound)
     {
         if (static_cast<std::size_t>(m_end - m_at) < bound + kSlack)
-            NewPiece(bound + kSlack);
+        {
+            Flush();
+            if (m_buffer.size() < bound + kSlack)
+            {
+                m_buffer.resize(bound + kSlack);
+                m_at = m_buffer.data();
+                m_end = m_at + m_buffer.size();
+            }
+        }
         return m_at;
-    }
-
-    void NewPiece(std::size_t bound)
-    {
-        if (!m_pieces.empty())
-            m_pieces.back().used = static_cast<std::size_t>(m_at - m_pieces.back().bytes.get());
-        const std::size_t capacity = std::max(bound, kPieceSize);
-        m_pieces.push_back({std::unique_ptr<char[]>(new char[capacity]), 0});
-        m_at = m_pieces.back().bytes.get();
-        m_end = m_at + capacity;
-    }
-
-    char* LeafStart(const std::string& text, std::size_t depth)
-    {
-        char* at =
-            Reserve(depth + sizeof kLeafOpen + sizeof kLeafClose + kLongestEntity * text.size());
-        at = Indent(at, depth);
-        std::memcpy(at, kLeafOpen, sizeof kLeafOpen - 1);
-        return at + sizeof kLeafOpen - 1;
-    }
-
-    void LeafEnd(char* at)
-    {
-        std::memcpy(at, kLeafClose, sizeof kLeafClose - 1);
-        m_at = at + sizeof kLeafClose - 1;
     }
 
     /// Copies `length` bytes; the short names and labels of a tree by fixed-size moves, which
@@ -303,18 +381,78 @@ private:
         return at;
     }
 
-    std::vector<Piece> m_pieces;
-    char* m_at = nullptr;  ///< where the next byte goes, in the last piece
-    char* m_end = nullptr; ///< the end of the last piece
+    std::ostream& m_out;
+    std::vector<char> m_buffer;
+    char* m_at = nullptr;  ///< where the next byte goes
+    char* m_end = nullptr; ///< the end of the buffer
+    bool m_good = true;
+};
+
+/// The document as a walk found it: each node in the order its pieces are written, with which
+/// piece comes (the opening tag of a branch, a leaf's whole line, the closing tag). Nodes are
+/// aligned to at least 4 bytes, so the piece fits in the low bits of the node's address. The
+/// writer reads this list from front to back and can ask for each node's memory well ahead,
+/// where a second walk of the tree would wait for every child list and every node in turn.
+class Elements
+{
+public:
+    enum Piece : std::uintptr_t
+    {
+        kOpen = 0,
+        kLeaf = 1,
+        kClose = 2
+    };
+
+    void Add(const Node& node, Piece piece)
+    {
+        m_steps.push_back(reinterpret_cast<std::uintptr_t>(&node) | piece);
+    }
+    void Clear() { m_steps.clear(); }
+
+    /// Writes every piece to `xml`, the first at `depth`; stops once the stream failed.
+    void WriteTo(XmlText& xml, std::size_t depth) const
+    {
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t i = 0; i < m_steps.size() && xml.Good(); ++i)
+        {
+            if (i + kAhead < m_steps.size())
+                Prefetch(NodeOf(m_steps[i + kAhead]));
+            const Node& node = *NodeOf(m_steps[i]);
+            switch (m_steps[i] & kPieceBits)
+            {
+            case kOpen:
+                xml.Open(node, depth++);
+                break;
+            case kLeaf:
+                xml.Leaf(node, depth);
+                break;
+            default:
+                xml.Close(node, --depth);
+                break;
+            }
+        }
+    }
+
+private:
+    static constexpr std::uintptr_t kPieceBits = 3;
+    static_assert(alignof(Node) > kPieceBits, "a node's address leaves room for the piece");
+
+    static const Node* NodeOf(std::uintptr_t step)
+    {
+        return reinterpret_cast<const Node*>(step & ~kPieceBits);
+    }
+
+    std::vector<std::uintptr_t> m_steps;
 };
 
 // ---- The check -----------------------------------------------------------------------------
 
-/// What one pass over all nodes of a graph finds.
+/// What one pass over all nodes of a graph finds: the validation of the export as the editor
+/// states it, which is the rule by which the canvas draws a node as unlinked.
 struct Census
 {
     const Node* head = nullptr; ///< the last live node marked as the head
-    bool parentless = false;    ///< some other live node is linked under no parent
+    bool unlinked = false;      ///< some live node is drawn as unlinked
     std::size_t live = 0;
 };
 
@@ -325,42 +463,30 @@ Census TakeCensus(const NodeGraph& graph)
     for (std::size_t i = 0; i < nodes.size(); ++i)
     {
         if (i + kPrefetchAhead < nodes.size())
-        {
-            const Node* later = nodes[i + kPrefetchAhead].get();
-            __builtin_prefetch(&later->Parent);
-            __builtin_prefetch(&later->IsDeleted);
-        }
+            Prefetch(nodes[i + kPrefetchAhead].get());
         const Node& node = *nodes[i];
         if (node.IsDeleted)
             continue;
         ++census.live;
         if (node.IsHead)
             census.head = &node;
-        else if (node.Parent == nullptr)
-            census.parentless = true;
+        census.unlinked |= node.IsUnlinked();
     }
     return census;
 }
 
-/// The head the export starts from, or nullptr when no live node is the head or some live
-/// node is drawn as unlinked.
-const Node* LinkedHead(const NodeGraph& graph)
+/// Whether some live branch lists children, all of them deleted. The editor never leaves a
+/// deleted node in a live parent's list, so only a graph changed by other code has one; the
+/// export refuses it as a branch without children.
+bool SomeBranchListsOnlyDeletedChildren(const NodeGraph& graph)
 {
-    const Node* head = nullptr;
-    bool linked = true;
     for (const auto& owned : graph.Nodes)
     {
         const Node& node = *owned;
-        if (node.IsDeleted)
-            continue;
-        if (node.IsHead)
-            head = &node;
-        else if (node.Parent == nullptr)
-            linked = false;
-        if (!node.IsFunction() && !HasLiveChild(node))
-            linked = false;
+        if (!node.IsDeleted && !node.IsFunction() && !HasLiveChild(node))
+            return true;
     }
-    return linked ? head : nullptr;
+    return false;
 }
 
 enum class Mark : unsigned char
@@ -370,149 +496,131 @@ enum class Mark : unsigned char
     Done
 };
 
-/// A mark for every node of a graph, found by the node's place in the graph. A node that is
-/// not where its Slot says (one linked in from another graph) is looked up by address.
+/// A mark for every node of a graph, found by the node's place in the graph.
 class NodeMarks
 {
 public:
-    explicit NodeMarks(const NodeGraph& graph) : m_nodes(graph.Nodes), m_marks(graph.Nodes.size())
-    {
-    }
+    explicit NodeMarks(const NodeGraph& graph) : m_graph(graph), m_marks(graph.Nodes.size()) {}
 
-    /// The mark of `node`; `own` tells whether the node is one of the graph's.
-    Mark& Of(const Node& node, bool& own)
+    /// The mark of `node`; nullptr for a node that is not one of the graph's, which only a
+    /// caller that linked nodes of two graphs by hand can bring (NodeGraph::Link refuses it).
+    Mark* Of(const Node& node)
     {
-        own = node.Slot < m_nodes.size() && m_nodes[node.Slot].get() == &node;
-        if (own)
-            return m_marks[node.Slot];
-        return m_strangers[&node];
+        return m_graph.Owns(&node) ? &m_marks[node.Slot] : nullptr;
     }
 
 private:
-    const std::vector<std::unique_ptr<Node>>& m_nodes;
+    const NodeGraph& m_graph;
     std::vector<Mark> m_marks;
-    std::unordered_map<const Node*, Mark> m_strangers;
 };
 
-/// What a walk of the head's tree found.
-struct Walk
+/// Checks every element the walk reaches, as the writer will write it, and adds up its size.
+/// Stops at the first element that cannot be written: a loop in the links, a node reached
+/// twice, a type that is not an element name or a label that XML cannot hold.
+class ElementChecker
 {
-    /// The first reason the tree cannot be written: a loop in the links, a node reached twice,
-    /// or an element that would not be well-formed. Empty when the whole tree can be written.
-    std::string problem;
-    std::size_t ownNodes = 0; ///< nodes of the graph reached, each once
-    bool childless = false;   ///< some branch reached has no live child
-    /// What the census would find among the graph's nodes reached: the head (the last in the
-    /// graph's order) and whether another is linked under no parent.
-    Census census;
-};
-
-/// Walks the tree under `head` in the writer's order, checking every element and, when `xml`
-/// is given, writing it there, the head's at `depth`. Stops at the first problem.
-Walk WalkTree(const NodeGraph& graph, const Node& head, XmlText* xml, std::size_t depth)
-{
-    Walk walk;
-    NodeMarks marks(graph);
-    ElementNames names;
-    struct Frame
+public:
+    /// Adds what it found good to `elements`, when given.
+    ElementChecker(const NodeGraph& graph, Elements* elements)
+        : m_marks(graph), m_elements(elements)
     {
-        const Node* node;
-        Mark* mark;
-        std::size_t next;
-        bool hasLiveChild;
-    };
-    std::vector<Frame> path;
-
-    // Marks `node`, writes it and, for a branch, descends; false with the refusal in `walk`.
-    const auto enter = [&](const Node& node) -> bool
-    {
-        bool own = false;
-        Mark& mark = marks.Of(node, own);
-        if (mark != Mark::None)
-        {
-            walk.problem =
-                kCannotExport + Describe(node) +
-                (mark == Mark::OnPath ? " is linked below itself, so its links form a loop."
-                                      : " is linked in more than one place in the tree.");
-            return false;
-        }
-        if (own)
-        {
-            ++walk.ownNodes;
-            if (node.IsHead)
-            {
-                if (walk.census.head == nullptr || walk.census.head->Slot < node.Slot)
-                    walk.census.head = &node;
-            }
-            else if (node.Parent == nullptr)
-                walk.census.parentless = true;
-        }
-        const std::size_t level = depth + path.size();
-        if (node.IsFunction())
-        {
-            const bool plain =
-                xml != nullptr ? xml->PlainLeaf(node, level) : IsPlainText(node.NodeText);
-            if (!plain)
-            {
-                walk.problem = LabelProblem(node);
-                if (!walk.problem.empty())
-                    return false;
-                if (xml != nullptr)
-                    xml->Leaf(node, level);
-            }
-            mark = Mark::Done;
-            return true;
-        }
-        if (!names.IsValid(node.NodeType))
-        {
-            walk.problem = BadNameMessage(node);
-            return false;
-        }
-        mark = Mark::OnPath;
-        if (xml != nullptr)
-            xml->Open(node, level);
-        path.push_back({&node, &mark, 0, false});
-        const auto& children = node.Children;
-        for (std::size_t i = 0; i < kPrefetchAhead && i < children.size(); ++i)
-            Prefetch(children[i]);
-        return true;
-    };
-
-    if (!enter(head))
-        return walk;
-    while (!path.empty())
-    {
-        Frame& top = path.back();
-        const auto& children = top.node->Children;
-        if (top.next == children.size())
-        {
-            const Node& done = *top.node;
-            *top.mark = Mark::Done;
-            walk.childless |= !top.hasLiveChild;
-            path.pop_back();
-            if (xml != nullptr)
-                xml->Close(done, depth + path.size());
-            continue;
-        }
-        if (top.next + kPrefetchAhead < children.size())
-            Prefetch(children[top.next + kPrefetchAhead]);
-        // The child list of a branch a little ahead, whose node was asked for earlier: entering
-        // a branch otherwise waits for it.
-        if (top.next + kListAhead < children.size())
-        {
-            const auto& list = children[top.next + kListAhead]->Children;
-            if (!list.empty())
-                __builtin_prefetch(list.data());
-        }
-        const Node* child = children[top.next++];
-        if (child->IsDeleted)
-            continue;
-        top.hasLiveChild = true;
-        if (!enter(*child))
-            break;
     }
-    return walk;
-}
+
+    bool Leaf(const Node& node, std::size_t depth)
+    {
+        Mark* mark = Reach(node);
+        if (mark == nullptr)
+            return false;
+        *mark = Mark::Done;
+        // The common label is all printable ASCII, which needs no closer look.
+        if (!IsPlainText(node.NodeText))
+        {
+            problem = LabelProblem(node);
+            if (!problem.empty())
+                return false;
+        }
+        size = Add(size, LeafSize(node, depth));
+        if (m_elements != nullptr)
+            m_elements->Add(node, Elements::kLeaf);
+        return true;
+    }
+
+    bool Open(const Node& node, std::size_t depth)
+    {
+        Mark* mark = Reach(node);
+        if (mark == nullptr)
+            return false;
+        if (!m_names.IsValid(node.NodeType))
+        {
+            problem = BadNameMessage(node);
+            return false;
+        }
+        *mark = Mark::OnPath;
+        size = Add(size, Add(OpenSize(node, depth), CloseSize(node, depth)));
+        if (m_elements != nullptr)
+            m_elements->Add(node, Elements::kOpen);
+        return true;
+    }
+
+    void Close(const Node& node, std::size_t, bool hadLiveChild)
+    {
+        *m_marks.Of(node) = Mark::Done;
+        childless |= !hadLiveChild;
+        if (m_elements != nullptr)
+            m_elements->Add(node, Elements::kClose);
+    }
+
+    /// The first reason the tree cannot be written; empty when the whole tree can be.
+    std::string problem;
+    std::uint64_t size = 0; ///< of the elements reached
+    /// What the census finds among the nodes of the graph reached, each once: all it would
+    /// find when the walk reached every node of the graph.
+    Census census;
+    bool childless = false; ///< some branch of the graph reached has no live child
+
+private:
+    /// The mark of `node` when the walk may go on there; otherwise nullptr, with the problem.
+    Mark* Reach(const Node& node)
+    {
+        Mark* mark = m_marks.Of(node);
+        if (mark == nullptr)
+        {
+            problem = kCannotExport + Describe(node) + " is not a node of this project.";
+            return nullptr;
+        }
+        if (*mark != Mark::None)
+        {
+            problem = kCannotExport + Describe(node) +
+                      (*mark == Mark::OnPath ? " is linked below itself, so its links form a loop."
+                                             : " is linked in more than one place in the tree.");
+            return nullptr;
+        }
+        ++census.live;
+        if (node.IsHead && (census.head == nullptr || census.head->Slot < node.Slot))
+            census.head = &node;
+        census.unlinked |= node.IsUnlinked();
+        return mark;
+    }
+
+    static bool IsPlainText(const std::string& text)
+    {
+        std::size_t at = 0;
+        for (; at + 8 <= text.size(); at += 8)
+            if (!AllPrintableAscii(Word(text, at)))
+                return false;
+        for (; at < text.size(); ++at)
+        {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            if (byte < 0x20 || byte >= 0x80)
+                return false;
+        }
+        return true;
+    }
+
+    NodeMarks m_marks;
+    ElementNames m_names;
+    Elements* m_elements;
+};
 
 /// The first live node marked as the head: usually the only one, and near the front.
 const Node* FirstHead(const NodeGraph& graph)
@@ -523,56 +631,103 @@ const Node* FirstHead(const NodeGraph& graph)
     return nullptr;
 }
 
-/// The whole check; when it passes, `xml`, when given, holds the whole document.
-ExportCheck Check(const NodeGraph& graph, XmlText* xml)
+ExportCheck Refusal(std::string error)
 {
     ExportCheck check;
-    const Node* start = FirstHead(graph);
-    if (start == nullptr)
-    {
-        check.error = kExportNotLinkedMessage;
-        return check;
-    }
-    // The walk starts before the census: when it reaches every node of the graph, it has seen
-    // all the census would look at, and the nodes need not be read twice.
-    const auto walkFrom = [&](const Node& head)
-    {
-        if (xml != nullptr)
-        {
-            *xml = XmlText();
-            xml->Append("<Root>\n", 7);
-        }
-        return WalkTree(graph, head, xml, 1);
-    };
-    Walk walk = walkFrom(*start);
-    const bool reachedAll = walk.problem.empty() && walk.ownNodes == graph.Nodes.size();
-    Census census = reachedAll ? walk.census : TakeCensus(graph);
-    if (reachedAll)
-        census.live = graph.Nodes.size();
-    if (census.head == nullptr || census.parentless)
-    {
-        check.error = kExportNotLinkedMessage;
-        return check;
-    }
-    if (census.head != start)
-        walk = walkFrom(*census.head);
-    // A branch without a live child is refused before anything the walk finds, and it may lie
-    // where the walk did not go, or past where it stopped: then every node has to be looked at.
-    const bool sawEveryNode = walk.problem.empty() && walk.ownNodes == census.live;
-    if ((!sawEveryNode || walk.childless) && LinkedHead(graph) == nullptr)
-    {
-        check.error = kExportNotLinkedMessage;
-        return check;
-    }
-    if (!walk.problem.empty())
-    {
-        check.error = walk.problem;
-        return check;
-    }
-    if (xml != nullptr)
-        xml->Append("</Root>\n", 8);
-    check.head = census.head;
+    check.error = std::move(error);
     return check;
+}
+
+/// The bytes the file system holding `path` has free for an unprivileged user: the file's
+/// own file system when it exists (through any links), else its folder's.
+std::optional<std::uint64_t> StatFreeBytes(const std::string& path)
+{
+    struct statvfs info
+    {
+    };
+    if (::statvfs(path.c_str(), &info) != 0)
+    {
+        const std::size_t slash = path.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+        if (::statvfs(folder.c_str(), &info) != 0)
+            return std::nullopt;
+    }
+    const std::uint64_t blocks = info.f_bavail;
+    const std::uint64_t blockSize = info.f_frsize;
+    return blockSize != 0 && blocks > std::numeric_limits<std::uint64_t>::max() / blockSize
+               ? std::numeric_limits<std::uint64_t>::max()
+               : blocks * blockSize;
+}
+
+/// "1000000 bytes (977 KiB)": the exact figure, and one a person can read.
+std::string Bytes(std::uint64_t bytes)
+{
+    std::string text = std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    if (bytes < 1024)
+        return text;
+    static const char* const kUnits[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    double value = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    while (value >= 1024 && unit + 1 < std::size(kUnits))
+    {
+        value /= 1024;
+        ++unit;
+    }
+    char shown[32];
+    std::snprintf(shown, sizeof shown, value < 10 ? " (%.1f %s)" : " (%.0f %s)", value,
+                  kUnits[unit]);
+    return text + shown;
+}
+} // namespace
+
+namespace
+{
+/// The whole check; when it passes and `elements` is given, that holds the document's pieces.
+ExportCheck Check(const NodeGraph& graph, Elements* elements)
+{
+    // The walk from the first head comes before the census: the head is usually the only one
+    // and near the front, and when its tree holds every node of the graph, the walk has seen
+    // all that the census looks at, and the nodes need not be read twice.
+    const Node* first = FirstHead(graph);
+    if (first == nullptr)
+        return Refusal(kExportNotLinkedMessage);
+    std::optional<ElementChecker> checker(std::in_place, graph, elements);
+    WalkTree(*first, 1, *checker);
+    const bool reachedAll =
+        checker->problem.empty() && checker->census.live == graph.Nodes.size();
+    const Census census = reachedAll ? checker->census : TakeCensus(graph);
+    if (census.head == nullptr || census.unlinked)
+        return Refusal(kExportNotLinkedMessage);
+    if (census.head != first)
+    {
+        if (elements != nullptr)
+            elements->Clear();
+        checker.emplace(graph, elements);
+        WalkTree(*census.head, 1, *checker);
+    }
+    // A branch that lists only deleted children is refused as a branch without children,
+    // before anything else the walk finds; where the walk did not go, or past where it
+    // stopped, it has to be looked for.
+    const bool sawEveryNode = checker->problem.empty() && checker->census.live == census.live;
+    if (checker->childless || (!sawEveryNode && SomeBranchListsOnlyDeletedChildren(graph)))
+        return Refusal(kExportNotLinkedMessage);
+    if (!checker->problem.empty())
+        return Refusal(checker->problem);
+    ExportCheck check;
+    check.head = census.head;
+    check.size = Add(checker->size, (sizeof kRootOpen - 1) + (sizeof kRootClose - 1));
+    return check;
+}
+
+/// The one writer of the document, to a file and to standard output alike.
+void WriteDocument(std::ostream& out, const Elements& elements)
+{
+    XmlText xml(out);
+    xml.Append(kRootOpen, sizeof kRootOpen - 1);
+    elements.WriteTo(xml, 1);
+    xml.Append(kRootClose, sizeof kRootClose - 1);
+    xml.Flush();
 }
 } // namespace
 
@@ -580,71 +735,47 @@ ExportCheck CheckExportable(const NodeGraph& graph) { return Check(graph, nullpt
 
 void WriteTreeXml(std::ostream& out, const NodeGraph& graph, const Node& head)
 {
-    out << "<Root>\n";
-    graph.WriteXmlElement(out, head, 1);
-    out << "</Root>\n";
+    Elements elements;
+    ElementChecker walk(graph, &elements);
+    WalkTree(head, 1, walk);
+    if (walk.problem.empty())
+        WriteDocument(out, elements);
 }
 
-void NodeGraph::WriteXmlElement(std::ostream& out, const Node& node, unsigned depth) const
-{
-    XmlText xml;
-    if (node.IsFunction())
-    {
-        xml.Leaf(node, depth);
-        xml.WriteTo(out);
-        return;
-    }
-    struct Frame
-    {
-        const Node* node;
-        std::size_t next;
-    };
-    std::vector<Frame> stack;
-    stack.push_back({&node, 0});
-    xml.Open(node, depth);
-    while (!stack.empty())
-    {
-        Frame& top = stack.back();
-        const std::size_t level = depth + stack.size() - 1;
-        if (top.next == top.node->Children.size())
-        {
-            xml.Close(*top.node, level);
-            stack.pop_back();
-            continue;
-        }
-        const Node* child = top.node->Children[top.next++];
-        if (child->IsDeleted)
-            continue;
-        if (child->IsFunction())
-            xml.Leaf(*child, level + 1);
-        else
-        {
-            xml.Open(*child, level + 1);
-            stack.push_back({child, 0});
-        }
-    }
-    xml.WriteTo(out);
-}
+std::optional<std::uint64_t> FreeBytesFor(const std::string& path) { return StatFreeBytes(path); }
 
 ExportResult ExportTreeXml(const std::string& path, const NodeGraph& graph)
 {
+    return ExportTreeXml(path, graph, FreeBytesFor);
+}
+
+ExportResult ExportTreeXml(const std::string& path, const NodeGraph& graph,
+                           const FreeSpaceQuery& freeBytes)
+{
     ExportResult result;
-    // Checked and written in one walk, into memory, so a refused graph touches no file.
-    XmlText xml;
-    const ExportCheck check = Check(graph, &xml);
+    Elements elements;
+    const ExportCheck check = Check(graph, &elements);
     if (check.head == nullptr)
     {
         result.refused = true;
         result.error = check.error;
         return result;
     }
+    if (const std::optional<std::uint64_t> free = freeBytes(path); free && *free < check.size)
+    {
+        result.error = "the XML takes " + Bytes(check.size) + ", but only " + Bytes(*free) +
+                       " are free on the file system there";
+        return result;
+    }
+    // Written straight into the temporary file, which replaces the target only once it is
+    // whole; a failure part way (the disk filling up, say) leaves the target as it was.
     AtomicFileWriter file(path);
     if (!file.IsOpen())
     {
         result.error = file.Error();
         return result;
     }
-    xml.WriteTo(file.Stream());
+    WriteDocument(file.Stream(), elements);
     if (!file.Commit())
     {
         result.error = file.Error();

@@ -2,7 +2,10 @@
 #ifndef KESTREL_XMLEXPORT_H
 #define KESTREL_XMLEXPORT_H
 
+#include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 struct Node;
@@ -17,13 +20,15 @@ struct ExportCheck
 {
     const Node* head = nullptr; ///< the node the export starts from when `error` is empty
     std::string error;          ///< why the graph cannot be exported; empty when it can
+    std::uint64_t size = 0;     ///< the bytes of the whole document when it can
 };
 
-/// Validates `graph` for export: a head, every live node linked, no cycle under the head and
-/// only valid element names.
+/// Validates `graph` for export: a head, no live node drawn as unlinked, no cycle under the
+/// head and only valid element names and labels. Works out the size of the document.
 ExportCheck CheckExportable(const NodeGraph& graph);
 
-/// Writes the whole XML document for a graph that passed CheckExportable.
+/// Writes the whole XML document for a graph that passed CheckExportable, in pieces of bounded
+/// size as it walks the tree; stops early once `out` fails.
 void WriteTreeXml(std::ostream& out, const NodeGraph& graph, const Node& head);
 
 struct ExportResult
@@ -35,7 +40,17 @@ struct ExportResult
 };
 
 /// Validates `graph` and writes it to `path`, replacing the file only once it has been written
-/// whole. Writes nothing when the graph is refused.
+/// whole. Writes nothing when the graph is refused or the document is larger than the free
+/// space where it would go (a failure, not a refusal).
 ExportResult ExportTreeXml(const std::string& path, const NodeGraph& graph);
+
+/// How many bytes can still be written to the file system that would hold `path`; nothing
+/// when that cannot be told (the write then finds out).
+using FreeSpaceQuery = std::function<std::optional<std::uint64_t>(const std::string& path)>;
+/// The file system's own answer: what statvfs gives an unprivileged user.
+std::optional<std::uint64_t> FreeBytesFor(const std::string& path);
+/// ExportTreeXml with the free space told by `freeBytes`.
+ExportResult ExportTreeXml(const std::string& path, const NodeGraph& graph,
+                           const FreeSpaceQuery& freeBytes);
 
 #endif

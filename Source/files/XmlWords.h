@@ -28,6 +28,16 @@ inline bool AllPrintableAscii(std::uint64_t word)
     return ((word | (word - 0x20 * kEveryByte)) & kHighBits) == 0;
 }
 
+/// The high bit of each byte of `word` that equals `byte`, and no other bit. (HasByte's test
+/// may also mark a byte above an equal one, which is enough to tell whether there is one but
+/// not to count them.)
+inline std::uint64_t BytesEqualTo(std::uint64_t word, unsigned char byte)
+{
+    const std::uint64_t lowBits = ~kHighBits;
+    const std::uint64_t zeroWhereEqual = word ^ (byte * kEveryByte);
+    return ~(((zeroWhereEqual & lowBits) + lowBits) | zeroWhereEqual) & kHighBits;
+}
+
 /// Whether some byte of `word` equals `byte`.
 inline bool HasByte(std::uint64_t word, unsigned char byte)
 {

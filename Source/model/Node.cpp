@@ -1,6 +1,7 @@
 #include "model/Node.h"
 
 #include <algorithm>
+#include <cassert>
 
 Node::Node(const std::string& type) : NodeType(type) {}
 
@@ -159,9 +160,16 @@ void NodeGraph::LinkOrders(std::vector<std::uint32_t>& orders) const
     }
 }
 
+bool NodeGraph::Owns(const Node* node) const
+{
+    return node != nullptr && node->Slot < Nodes.size() && Nodes[node->Slot].get() == node;
+}
+
 bool NodeGraph::CanLink(const Node* parent, const Node* child) const
 {
     if (parent == nullptr || child == nullptr || child == parent || child->Parent != nullptr)
+        return false;
+    if (!Owns(parent) || !Owns(child))
         return false;
     // A source deleted during a drag (Delete does not end it) must not gain children: they
     // would count as linked under a node that is neither drawn, saved nor exported.
@@ -182,6 +190,8 @@ bool NodeGraph::CanLink(const Node* parent, const Node* child) const
 
 bool NodeGraph::Link(Node* parent, Node* child)
 {
+    // Linking nodes of another graph is a caller's error: the canvas only offers its own.
+    assert((parent == nullptr || Owns(parent)) && (child == nullptr || Owns(child)));
     if (!CanLink(parent, child))
         return false;
     parent->AddChild(child);

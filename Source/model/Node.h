@@ -122,20 +122,20 @@ public:
     void LinkOrders(std::vector<std::uint32_t>& orders) const;
 
     // The rules of the graph, for every front end.
-    /// Whether `child` may be linked under `parent`: both live, the child without a parent
-    /// and not already listed, and the link closing no cycle (the child may not become its
-    /// own ancestor). False when either is nullptr.
+    /// Whether `node` is one of this graph's Nodes (live or deleted).
+    bool Owns(const Node* node) const;
+    /// Whether `child` may be linked under `parent`: both live nodes of this graph, the child
+    /// without a parent and not already listed, and the link closing no cycle (the child may
+    /// not become its own ancestor). False when either is nullptr.
     bool CanLink(const Node* parent, const Node* child) const;
-    /// Links `child` under `parent` when CanLink allows it; returns whether it did.
+    /// Links `child` under `parent` when CanLink allows it; returns whether it did. Both must
+    /// be nodes of this graph (or nullptr); a node of another graph is refused, and asserts in
+    /// a debug build.
     bool Link(Node* parent, Node* child);
     /// Makes `node` the head and every other node, deleted ones too, not the head. Only a
     /// live branch node can head the tree: for any other node (or nullptr) nothing changes
     /// and the result is false.
     bool MakeOnlyHead(Node* node);
-
-    /// Writes the element of `node` and, below it, of its live children (XmlExport.cpp).
-    /// Iterative, so the depth of the tree is not limited by the stack.
-    void WriteXmlElement(std::ostream& out, const Node& node, unsigned depth) const;
 
     /// At most one listener (the canvas); nullptr removes it.
     void SetClearListener(NodeGraphClearListener* listener) { m_clearListener = listener; }

@@ -116,7 +116,7 @@ const CoverCase kCoverCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Nodes, CoveredNodesTest, ::testing::ValuesIn(kCoverCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CoveredNodes, ADeepPileKeepsOnlyTheTopOfEachShape)
 {

@@ -84,7 +84,7 @@ TEST_P(CliCheck, ReportsEachProject)
 }
 
 INSTANTIATE_TEST_SUITE_P(Check, CliCheck, ::testing::ValuesIn(CheckCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A project that loads in the editor is never reported as not loading, and one the editor
 // exports is never reported as refused.

@@ -98,7 +98,7 @@ TEST_P(CliExportOfProject, WritesWhatTheEditorWritesOrRefusesAsItDoes)
 
 INSTANTIATE_TEST_SUITE_P(Projects, CliExportOfProject,
                          ::testing::ValuesIn(FolderEntries(TestDataPath("projects"))),
-                         [](const auto& info) { return FixtureTestName(info.param); });
+                         [](const auto& test) { return FixtureTestName(test.param); });
 
 class CliExportOfMalformedFile : public ::testing::TestWithParam<std::string>
 {
@@ -133,7 +133,7 @@ TEST_P(CliExportOfMalformedFile, IsRefusedWithTheReadersReasonAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Malformed, CliExportOfMalformedFile,
                          ::testing::ValuesIn(FolderEntries(TestDataPath("malformed"))),
-                         [](const auto& info) { return FixtureTestName(info.param); });
+                         [](const auto& test) { return FixtureTestName(test.param); });
 
 // The golden files were written out by hand from the projects' trees.
 TEST(CliExport, WritesTheGoldenExports)
@@ -313,7 +313,7 @@ TEST_P(CliHostileProject, IsRefusedWithAReasonAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, CliHostileProject, ::testing::ValuesIn(HostileCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CliExport, ADeepTreeIsExportedWhole)
 {
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
             "UnknownLongOption", {"--frob", "export", "PROJECT", "OUT"}, "unknown option '--frob'"},
         UsageCase{
             "UnknownShortOptionLast", {"export", "PROJECT", "OUT", "-x"}, "unknown option '-x'"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CliUsage, HelpAndVersionGoToStandardOutput)
 {

@@ -9,10 +9,15 @@
 #include <stdexcept>
 #include <vector>
 
-TempDir::TempDir()
+TempDir::TempDir(const std::string& base)
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrel-test-XXXXXX";
+    std::string folder = base;
+    if (folder.empty())
+    {
+        const char* variable = std::getenv("TMPDIR");
+        folder = variable != nullptr && *variable != '\0' ? variable : "/tmp";
+    }
+    std::string pattern = folder + "/kestrel-test-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr)

@@ -9,7 +9,8 @@
 class TempDir
 {
 public:
-    TempDir();
+    /// In `base` when given, else in $TMPDIR or /tmp.
+    explicit TempDir(const std::string& base = std::string());
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -124,7 +124,7 @@ const GridCase kGridCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Canvas, GridTest, ::testing::ValuesIn(kGridCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CanvasDrawingTest, ZeroLabelSitsOnTheGridOrigin)
 {
@@ -288,17 +288,17 @@ TEST_F(NodeColourTest, LinksRunFromBottomConnectorToTopConnectorInTheParentsColo
     for (const Link& link : links)
     {
         SCOPED_TRACE(link.name);
-        const wxPoint s = BottomConnectorCentre(*link.parent, pan);
-        const wxPoint e = TopConnectorCentre(*link.child, pan);
+        const wxPoint from = BottomConnectorCentre(*link.parent, pan);
+        const wxPoint to = TopConnectorCentre(*link.child, pan);
         // The curve leaves straight down, two pixels wide.
-        EXPECT_EQ(PixelAt(image, s.x - 1, s.y + 13), link.colour);
-        EXPECT_EQ(PixelAt(image, s.x, s.y + 13), link.colour);
+        EXPECT_EQ(PixelAt(image, from.x - 1, from.y + 13), link.colour);
+        EXPECT_EQ(PixelAt(image, from.x, from.y + 13), link.colour);
         // The arrowhead is filled black whatever the pen, shifted 2 px to the right: its
         // tip touches the child's body.
-        EXPECT_EQ(PixelAt(image, e.x + 2, e.y - 3), kBlack);
-        EXPECT_EQ(PixelAt(image, e.x + 2, e.y + 2), kBlack);
+        EXPECT_EQ(PixelAt(image, to.x + 2, to.y - 3), kBlack);
+        EXPECT_EQ(PixelAt(image, to.x + 2, to.y + 2), kBlack);
         // Left of the arrowhead the child's top connector shows its fill.
-        EXPECT_EQ(PixelAt(image, e.x - 7, e.y + 5), Sample(image, link.child, pan).fill);
+        EXPECT_EQ(PixelAt(image, to.x - 7, to.y + 5), Sample(image, link.child, pan).fill);
     }
 }
 
@@ -371,7 +371,7 @@ const SizeCase kSizeCases[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Canvas, NodeSizeTest, ::testing::ValuesIn(kSizeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CanvasDrawingTest, EmptySelectorIsAtLeast100WideAndTitlePlus40High)
 {
@@ -396,7 +396,7 @@ TEST_F(CanvasDrawingTest, TitlesCarryTheLinkOrderOfEveryChild)
         parent->AddChild(children.back());
     }
     RenderImage();
-    for (int i = 0; i < 12; ++i)
+    for (size_t i = 0; i < 12; ++i)
         EXPECT_EQ(children[i]->HalfExtent.x, i < 10 ? 208 : 220) << "child " << i;
 
     // Unlinking the second child moves the later ones up one place: the child that was tenth
@@ -702,7 +702,7 @@ TEST_F(CanvasDrawingTest, LeavingOutOffViewNodesChangesNoPixelAndNoSize)
             ASSERT_EQ(nodes[i]->HalfExtent, sizes[i]) << "node " << i;
         ASSERT_EQ(full.GetWidth(), culled.GetWidth());
         EXPECT_EQ(0, memcmp(full.GetData(), culled.GetData(),
-                            static_cast<size_t>(full.GetWidth()) * full.GetHeight() * 3));
+                            static_cast<size_t>(full.GetWidth()) * static_cast<size_t>(full.GetHeight()) * 3));
     }
 }
 
@@ -850,7 +850,7 @@ TEST_F(HiddenObjectsTest, NodesOverlappingWithoutHidingAreAllDrawnExactly)
     const wxImage culled = RenderImage();
     EXPECT_EQ(Canvas()->LastPaint().nodes, 30u);
     EXPECT_EQ(0, memcmp(full.GetData(), culled.GetData(),
-                        static_cast<size_t>(full.GetWidth()) * full.GetHeight() * 3));
+                        static_cast<size_t>(full.GetWidth()) * static_cast<size_t>(full.GetHeight()) * 3));
 }
 } // namespace
 

@@ -214,7 +214,7 @@ const PressCase kPressCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Canvas, PressModeTest, ::testing::ValuesIn(kPressCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CanvasSceneTest, RelinkPressDetachesAtOnceAndDragsFromTheFormerParent)
 {
@@ -292,7 +292,7 @@ const DropCase kDropCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Canvas, LinkDropTest, ::testing::ValuesIn(kDropCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CanvasSceneTest, NewLinkShowsItsOrderAndIsDrawnFromThePressPoint)
 {
@@ -472,7 +472,7 @@ const BandCase kBandCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Canvas, BandSelectTest, ::testing::ValuesIn(kBandCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CanvasSceneTest, BandDragFollowsTheMouseAndReleaseSelectsExactlyTheEnclosed)
 {
@@ -497,7 +497,7 @@ TEST_F(CanvasSceneTest, LeftReleaseShowsTheCurrentNodeInThePropertiesPanel)
         const wxChoice* choice = panel->GetNodeTypeChoice();
         const int selection = choice->GetSelection();
         std::string out =
-            selection == wxNOT_FOUND ? "<none>" : choice->GetString(selection).utf8_string();
+            selection == wxNOT_FOUND ? "<none>" : choice->GetString(static_cast<unsigned>(selection)).utf8_string();
         return out + "/" + std::to_string(choice->GetCount()) + "/" +
                panel->GetLabelField()->GetValue().utf8_string();
     };
@@ -687,5 +687,5 @@ const ClearCase kClearCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Canvas, ClearDuringDragTest, ::testing::ValuesIn(kClearCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 } // namespace

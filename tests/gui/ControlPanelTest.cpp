@@ -112,13 +112,13 @@ TEST_F(ControlPanelTest, HasItsTenControlsInOrderWithTheirLabelsNamesAndSizerFla
     const Expected expected[] = {
         {wxCLASSINFO(wxStaticText), "NodeType:", "staticText", wxALL},
         {wxCLASSINFO(wxChoice), nullptr, "choice", wxALL},
-        {wxCLASSINFO(wxStaticLine), nullptr, "staticLine", wxEXPAND | wxALL},
+        {wxCLASSINFO(wxStaticLine), nullptr, "staticLine", static_cast<int>(wxEXPAND) | wxALL},
         {wxCLASSINFO(wxStaticText), "Label:", "staticText", wxALL},
         {wxCLASSINFO(wxTextCtrl), nullptr, "text", wxALL},
         {wxCLASSINFO(wxButton), "UpdateLabel", "button", wxALL},
-        {wxCLASSINFO(wxStaticLine), nullptr, "staticLine", wxEXPAND | wxALL},
+        {wxCLASSINFO(wxStaticLine), nullptr, "staticLine", static_cast<int>(wxEXPAND) | wxALL},
         {wxCLASSINFO(wxButton), "Set Root", "button", wxALL},
-        {wxCLASSINFO(wxStaticLine), nullptr, "staticLine", wxEXPAND | wxALL},
+        {wxCLASSINFO(wxStaticLine), nullptr, "staticLine", static_cast<int>(wxEXPAND) | wxALL},
         {wxCLASSINFO(wxStaticText), kHelpText, "staticText", wxALL},
     };
 
@@ -284,10 +284,10 @@ TEST_F(ControlPanelTest, ChoosingAnEntrySetsTheBranchTypeAtOnce)
     {
         for (int index = 0; index < 4; ++index)
         {
-            SCOPED_TRACE(testing::Message() << shownType << " -> " << kBranchTypes[index]);
+            SCOPED_TRACE(testing::Message() << shownType << " -> " << kBranchTypes[static_cast<size_t>(index)]);
             Node* node = ShowNew(shownType);
             Choose(TypeChoice(), index);
-            EXPECT_EQ(node->NodeType, kBranchTypes[index]);
+            EXPECT_EQ(node->NodeType, kBranchTypes[static_cast<size_t>(index)]);
             EXPECT_EQ(Entries(TypeChoice()), kBranchTypes) << "the panel is not rebuilt";
         }
     }

@@ -147,7 +147,7 @@ TEST_P(HostileOpen, IsRefusedAtOnceAndKeepsTheWork)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, HostileOpen, ::testing::ValuesIn(kOpenRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(HostileFilesTest, SaveAsOntoADanglingLinkWritesTheFileItNames)
 {
@@ -295,7 +295,7 @@ TEST_P(LongLabel, IsTakenUpToTheLimitAndRefusedBeyond)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LongLabel, ::testing::ValuesIn(kLabels),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 /// Switches the text locale to ISO-8859-1, compiled into a private folder, and back.
 class Latin1Locale

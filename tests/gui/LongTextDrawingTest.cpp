@@ -44,7 +44,7 @@ TEST_F(LongTextDrawingTest, VisiblePartLooksAsTheWholeTextDoes)
         EXPECT_EQ(typed->HalfExtent, sizes[2]);
         ASSERT_EQ(whole.GetSize(), seen.GetSize());
         EXPECT_EQ(0, std::memcmp(whole.GetData(), seen.GetData(),
-                                 static_cast<size_t>(whole.GetWidth()) * whole.GetHeight() * 3));
+                                 static_cast<size_t>(whole.GetWidth()) * static_cast<size_t>(whole.GetHeight()) * 3));
         // Text is drawn: the rows of the label (30 px below the title) hold white pixels.
         int white = 0;
         for (int y = 60 + 30 + 17; y < 60 + 30 + 17 + 17; ++y)

@@ -27,7 +27,7 @@ inline void Choose(wxChoice* choice, int index)
     wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
     event.SetEventObject(choice);
     event.SetInt(index);
-    event.SetString(choice->GetString(index));
+    event.SetString(choice->GetString(static_cast<unsigned>(index)));
     choice->HandleWindowEvent(event);
 }
 
@@ -43,7 +43,7 @@ inline std::vector<std::string> Entries(const wxChoice* choice)
 inline std::string SelectedEntry(const wxChoice* choice)
 {
     const int selection = choice->GetSelection();
-    return selection == wxNOT_FOUND ? "<none>" : choice->GetString(selection).utf8_string();
+    return selection == wxNOT_FOUND ? "<none>" : choice->GetString(static_cast<unsigned>(selection)).utf8_string();
 }
 
 /// Counts the paint events a window receives (the window still paints as usual).

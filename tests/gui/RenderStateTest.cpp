@@ -104,7 +104,7 @@ const TextChange kTextChanges[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Canvas, RememberedTextsTest, ::testing::ValuesIn(kTextChanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 using CullingTest = CanvasTest;
 

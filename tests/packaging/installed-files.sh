@@ -30,10 +30,19 @@ xmllint --noout "$share/icons/hicolor/scalable/apps/$icon.svg" || fail "the icon
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     fail "metainfo does not launch $id.desktop"
 
-# One version everywhere: the program, the metainfo's release and the man pages.
+# One release everywhere: the newest changelog entry gives the version and the date that the
+# program, the metainfo's release and the man pages show.
 version=$("$root/usr/bin/kestrel-cli" --version | sed -n 's/^kestrel-cli //p')
 [[ -n "$version" ]] || fail "kestrel-cli --version printed no version"
-grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo release is not $version"
+zcat "$share/doc/kestrel/changelog.gz" >"$root/changelog"
+[[ $(dpkg-parsechangelog -l "$root/changelog" -S Version) == "$version" ]] ||
+    fail "the newest changelog entry is not for $version"
+# The day as written in the entry, whatever its time zone.
+day=$(dpkg-parsechangelog -l "$root/changelog" -S Date | sed 's/ [0-9:]* [-+][0-9]*$//')
+date=$(date -d "$day" +%F)
+grep -q "<release version=\"$version\" date=\"$date\"/>" "$metainfo" ||
+    fail "metainfo release is not $version of $date"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "metainfo names no MIT licence"
 
 for page in kestrel kestrel-cli; do
     man="$share/man/man1/$page.1.gz"
@@ -41,7 +50,8 @@ for page in kestrel kestrel-cli; do
     text=$(zcat "$man")
     warnings=$(groff -man -ww -z -Tutf8 <<<"$text" 2>&1)
     [[ -z "$warnings" ]] || fail "$page.1: $warnings"
-    grep -q "^\.TH .* \"Kestrel $version\"" <<<"$text" || fail "$page.1 is not for $version"
+    grep -q "^\.TH [^ ]* 1 \"$date\" \"Kestrel $version\"" <<<"$text" ||
+        fail "$page.1 is not for $version of $date"
 done
 # Every option the help lists is in the man page.
 page=$(zcat "$share/man/man1/kestrel-cli.1.gz")

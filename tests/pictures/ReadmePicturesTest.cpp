@@ -87,15 +87,15 @@ std::vector<Region> RegionsOf(const Picture& picture, const Rgb& colour)
 {
     const int w = picture.Width();
     const int h = picture.Height();
-    std::vector<bool> seen(static_cast<size_t>(w) * h, false);
+    std::vector<bool> seen(static_cast<size_t>(w) * static_cast<size_t>(h), false);
     std::vector<Region> regions;
     std::vector<int> stack;
     for (int start = 0; start < w * h; ++start)
     {
-        if (seen[start] || picture.At(start % w, start / w) != colour)
+        if (seen[static_cast<size_t>(start)] || picture.At(start % w, start / w) != colour)
             continue;
         Region region{0, w, h, -1, -1};
-        seen[start] = true;
+        seen[static_cast<size_t>(start)] = true;
         stack.assign(1, start);
         while (!stack.empty())
         {
@@ -114,9 +114,9 @@ std::vector<Region> RegionsOf(const Picture& picture, const Rgb& colour)
                 if (n[0] < 0 || n[0] >= w || n[1] < 0 || n[1] >= h)
                     continue;
                 const int i = n[1] * w + n[0];
-                if (!seen[i] && picture.At(n[0], n[1]) == colour)
+                if (!seen[static_cast<size_t>(i)] && picture.At(n[0], n[1]) == colour)
                 {
-                    seen[i] = true;
+                    seen[static_cast<size_t>(i)] = true;
                     stack.push_back(i);
                 }
             }
@@ -193,9 +193,9 @@ std::vector<int> BandEdges(int lines, int minDashes, const std::vector<int>& das
     std::vector<int> edges;
     for (int line = 0; line < lines; ++line)
     {
-        if (dashesPerLine[line] < minDashes)
+        if (dashesPerLine[static_cast<size_t>(line)] < minDashes)
             continue;
-        if (line > 0 && dashesPerLine[line - 1] >= minDashes)
+        if (line > 0 && dashesPerLine[static_cast<size_t>(line - 1)] >= minDashes)
             continue;
         edges.push_back(line);
     }
@@ -210,12 +210,12 @@ struct Band
 
 Band FindBand(const Picture& picture)
 {
-    std::vector<int> perRow(picture.Height());
+    std::vector<int> perRow(static_cast<size_t>(picture.Height()));
     for (int y = 0; y < picture.Height(); ++y)
-        perRow[y] = DashesAlong(picture.Width(), [&](int x) { return picture.At(x, y); });
-    std::vector<int> perColumn(picture.Width());
+        perRow[static_cast<size_t>(y)] = DashesAlong(picture.Width(), [&](int x) { return picture.At(x, y); });
+    std::vector<int> perColumn(static_cast<size_t>(picture.Width()));
     for (int x = 0; x < picture.Width(); ++x)
-        perColumn[x] = DashesAlong(picture.Height(), [&](int y) { return picture.At(x, y); });
+        perColumn[static_cast<size_t>(x)] = DashesAlong(picture.Height(), [&](int y) { return picture.At(x, y); });
     // The band is wider than high: its horizontal edges hold more dashes.
     return Band{BandEdges(picture.Height(), 8, perRow), BandEdges(picture.Width(), 5, perColumn)};
 }
@@ -318,8 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NodeColourCase{kBand, "red unlinked node", kUnlinkedFill, 1},
                       NodeColourCase{kRefusal, "green head", kHeadFill, 1},
                       NodeColourCase{kRefusal, "red unlinked node", kUnlinkedFill, 1}),
-    [](const auto& info)
-    { return CaseName(std::string(info.param.picture) + " " + info.param.what); });
+    [](const auto& test)
+    { return CaseName(std::string(test.param.picture) + " " + test.param.what); });
 
 TEST(ReadmePictures, TreeOutlinesExactlyOneNodeInTheSelectionColour)
 {
@@ -398,7 +398,7 @@ TEST_P(BandEdgesIn, OnlyTheBandPictureHasADashedInvertedRectangle)
 INSTANTIATE_TEST_SUITE_P(Pictures, BandEdgesIn,
                          ::testing::Values(BandCase{kTree, 0}, BandCase{kBand, 2},
                                            BandCase{kRefusal, 0}),
-                         [](const auto& info) { return CaseName(info.param.picture); });
+                         [](const auto& test) { return CaseName(test.param.picture); });
 
 TEST(ReadmePictures, BandInvertsTheNodesItCrosses)
 {

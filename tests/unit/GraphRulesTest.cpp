@@ -141,7 +141,25 @@ const LinkCase kLinkCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(GraphRules, CanLinkTest, ::testing::ValuesIn(kLinkCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(CrossGraphLinkTest, NodesOfAnotherGraphAreNeitherParentsNorChildren)
+{
+    NodeGraph graph;
+    NodeGraph other;
+    Node* own = graph.CreateNode("Selector");
+    Node* ownChild = graph.CreateNode("Action");
+    Node* foreign = other.CreateNode("Selector");
+    Node* foreignChild = other.CreateNode("Action");
+    // Same slots in both graphs, so only the node's address tells them apart.
+    ASSERT_EQ(own->Slot, foreign->Slot);
+    EXPECT_TRUE(graph.Owns(own));
+    EXPECT_FALSE(graph.Owns(foreign));
+    EXPECT_FALSE(graph.Owns(nullptr));
+    EXPECT_FALSE(graph.CanLink(own, foreignChild));
+    EXPECT_FALSE(graph.CanLink(foreign, ownChild));
+    EXPECT_TRUE(graph.CanLink(own, ownChild));
+}
 
 // --- Detaching a child ----------------------------------------------------------------------
 
@@ -199,7 +217,7 @@ const DetachCase kDetachCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(GraphRules, DetachTest, ::testing::ValuesIn(kDetachCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- The only head --------------------------------------------------------------------------
 
@@ -245,5 +263,5 @@ const HeadCase kHeadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(GraphRules, MakeOnlyHeadTest, ::testing::ValuesIn(kHeadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 } // namespace

@@ -51,7 +51,7 @@ TEST_P(WrappableMessageTest, BreaksOnlyRunsTooWideForTheBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrappableMessageTest, ::testing::ValuesIn(kWraps),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(WrappableMessage, VeryLongLineKeepsItsEnds)
 {

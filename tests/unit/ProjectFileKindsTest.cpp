@@ -126,7 +126,7 @@ TEST_P(ProjectFileKinds, AreRefusedAtOnceWithTheirReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ProjectFileKinds, ::testing::ValuesIn(kFileKinds),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct EarlyDefect
 {
@@ -164,7 +164,7 @@ TEST_P(ProjectFileEarlyDefects, AreFoundWithoutReadingTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Defects, ProjectFileEarlyDefects, ::testing::ValuesIn(kEarlyDefects),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ProjectFile, IsReadWholeOnceAndNoFurther)
 {

@@ -198,7 +198,7 @@ TEST_P(GoodFileTest, GivesItsGraph)
 }
 
 INSTANTIATE_TEST_SUITE_P(ProjectReader, GoodFileTest, ::testing::ValuesIn(kGoodFiles),
-                         [](const auto& info) { return FixtureTestName(info.param.file); });
+                         [](const auto& test) { return FixtureTestName(test.param.file); });
 
 class BadFileTest : public ProjectReaderTest, public ::testing::WithParamInterface<BadFile>
 {
@@ -215,7 +215,7 @@ TEST_P(BadFileTest, IsRefusedAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(ProjectReader, BadFileTest, ::testing::ValuesIn(kBadFiles),
-                         [](const auto& info) { return FixtureTestName(info.param.file); });
+                         [](const auto& test) { return FixtureTestName(test.param.file); });
 
 template <typename Table> std::vector<std::string> ListedFiles(const Table& table)
 {
@@ -487,7 +487,7 @@ TEST_F(ProjectReaderTest, CycleCutsFollowFileOrderInALongRing)
     text += "]}";
     ASSERT_TRUE(LoadProjectText(text, graph).ok);
     EXPECT_EQ(CheckLoadedGraph(graph), "");
-    for (int i = 0; i < 999; ++i)
+    for (size_t i = 0; i < 999; ++i)
         EXPECT_EQ(graph.Nodes[i]->Parent, graph.Nodes[i + 1].get());
     EXPECT_EQ(graph.Nodes[999]->Parent, nullptr);
 }
@@ -549,7 +549,7 @@ TEST_P(ProjectTagRule, CounterAfterLoadCollidesWithNoTag)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProjectTagRule, ::testing::ValuesIn(kTagRules),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ProjectTags, FileSavedAtTheTopOfTheRangeReopensUnchanged)
 {

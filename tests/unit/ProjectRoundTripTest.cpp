@@ -72,7 +72,7 @@ TEST_P(GoodFixtureTest, IsStable)
 
 INSTANTIATE_TEST_SUITE_P(ProjectRoundTrip, GoodFixtureTest,
                          ::testing::ValuesIn(FolderEntries(TestDataPath("projects"))),
-                         [](const auto& info) { return FixtureTestName(info.param); });
+                         [](const auto& test) { return FixtureTestName(test.param); });
 
 TEST(ProjectRoundTripTest, EveryGoodFixtureHasAResavedFile)
 {
@@ -102,7 +102,7 @@ TEST(ProjectRoundTripTest, EditedGraphSurvivesSaveAndLoad)
     {
         Node* node = graph.CreateNode(i % 3 == 0 ? "Action" : "Sequence");
         std::string label;
-        for (unsigned length = random() % 6; length > 0; --length)
+        for (auto length = random() % 6; length > 0; --length)
             label += static_cast<char>(random() % 256);
         node->NodeText = label;
         node->Position = wxPoint(static_cast<int>(random()), -static_cast<int>(random() % 5000));

@@ -161,7 +161,7 @@ const LabelCase kLabelCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ProjectWriter, LabelEscapeTest, ::testing::ValuesIn(kLabelCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 /// The Index values written, in the order of the file.
 std::vector<unsigned> WrittenIndexes(const std::string& text)

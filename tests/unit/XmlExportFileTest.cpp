@@ -1,6 +1,8 @@
 // The export as written to a file, for trees whose walk takes the export's less common turns:
 // labels that need the careful path beside plain ones, several heads, nodes the walk does not
-// reach, and a model whose links and parents disagree.
+// reach, and a model whose links and parents disagree; and what it needs of the file system
+// and of memory: room for the whole document, a write failing part way, a document far larger
+// than what the export holds.
 #include "model/Node.h"
 #include "files/XmlExport.h"
 
@@ -8,7 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -48,7 +62,9 @@ public:
             return "refused: " + result.error;
         }
         EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"tree.xml"});
-        return ReadFileBytes(path);
+        const std::string written = ReadFileBytes(path);
+        EXPECT_EQ(CheckExportable(graph).size, written.size()) << "the size the check worked out";
+        return written;
     }
 };
 
@@ -184,5 +200,194 @@ TEST_F(XmlExportFileTest, TreesWalkedFromTheRightHead)
         const ExportCheck check = CheckExportable(graph);
         EXPECT_EQ(check.head == nullptr, c.written.rfind("refused: ", 0) == 0);
     }
+}
+
+/// The example tree of the golden file expected/export_example.xml.
+void BuildExample(XmlExportFileTest& t)
+{
+    Node* head = t.Make("Selector", "", true);
+    Node* sequence = t.Child(head, "Sequence", "composite labels are not exported");
+    t.Child(sequence, "Action", "FindTarget");
+    t.Child(sequence, "Action", "Attack");
+    t.Child(head, "Action", "Patrol");
+}
+
+TEST_F(XmlExportFileTest, ADocumentLargerThanTheFreeSpaceIsRefusedBeforeAnythingIsWritten)
+{
+    BuildExample(*this);
+    const std::string golden = ReadFileBytes(TestDataPath("expected/export_example.xml"));
+    const std::uint64_t size = golden.size();
+    TempDir dir;
+    const std::string path = dir.File("tree.xml");
+    const std::string previous = "the previous export\n";
+    WriteFileBytes(path, previous);
+
+    std::vector<std::string> asked;
+    std::uint64_t free = size - 1;
+    const FreeSpaceQuery query = [&](const std::string& target) -> std::optional<std::uint64_t>
+    {
+        asked.push_back(target);
+        return free;
+    };
+    ExportResult result = ExportTreeXml(path, graph, query);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.refused) << "the tree is fine; the file system has no room for it";
+    EXPECT_EQ(result.error, "the XML takes " + std::to_string(size) + " bytes, but only " +
+                                std::to_string(size - 1) +
+                                " bytes are free on the file system there");
+    EXPECT_EQ(asked, std::vector<std::string>{path});
+    EXPECT_EQ(ReadFileBytes(path), previous);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"tree.xml"});
+
+    // Large figures are also given in units a person reads at a glance.
+    free = 5u << 20;
+    graph.Nodes.front()->Children.back()->NodeText = std::string(6 << 20, 'x');
+    result = ExportTreeXml(path, graph, query);
+    EXPECT_NE(result.error.find(" bytes (6.0 MiB), but only 5242880 bytes (5.0 MiB) are free"),
+              std::string::npos)
+        << result.error;
+    graph.Nodes.front()->Children.back()->NodeText = "Patrol";
+
+    // Exactly enough room, or a file system that cannot tell, and the export goes ahead.
+    for (const std::optional<std::uint64_t> room : {std::optional<std::uint64_t>(size),
+                                                    std::optional<std::uint64_t>()})
+    {
+        WriteFileBytes(path, previous);
+        result = ExportTreeXml(path, graph, [&](const std::string&) { return room; });
+        EXPECT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(ReadFileBytes(path), golden);
+    }
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"tree.xml"});
+}
+
+TEST(XmlExportFreeSpace, TheFileSystemIsAskedAboutTheTargetOrItsFolder)
+{
+    TempDir dir;
+    const std::optional<std::uint64_t> folder = FreeBytesFor(dir.File("not-yet.xml"));
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_GT(*folder, 0u);
+    WriteFileBytes(dir.File("there.xml"), "x");
+    EXPECT_TRUE(FreeBytesFor(dir.File("there.xml")).has_value());
+    EXPECT_FALSE(FreeBytesFor(dir.File("missing/tree.xml")).has_value());
+}
+
+/// A tree of `leaves` leaves under one head whose document is about 100 bytes a leaf.
+void BuildWide(XmlExportFileTest& t, int leaves)
+{
+    Node* head = t.Make("Selector", "", true);
+    for (int i = 0; i < leaves; ++i)
+        t.Child(head, "Action", "leaf " + std::to_string(i) + " & " + std::string(80, 'x'));
+}
+
+TEST_F(XmlExportFileTest, AWriteThatFailsPartWayLeavesTheTargetAndNoTemporaryFile)
+{
+    BuildWide(*this, 20000); // about 2 MB
+    TempDir dir;
+    const std::string path = dir.File("tree.xml");
+    const std::string previous = "the previous export\n";
+    WriteFileBytes(path, previous);
+
+    // Files of this process may grow to 1 MB only: the write past it fails with EFBIG (the
+    // signal it would raise is ignored), as a disk that fills up part way would.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{1 << 20, old.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ExportResult result = ExportTreeXml(path, graph);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.refused);
+    EXPECT_EQ(result.error, std::strerror(EFBIG));
+    EXPECT_EQ(ReadFileBytes(path), previous);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"tree.xml"});
+}
+
+/// Accepts `room` bytes, then fails every write; counts what it was offered.
+class FillingBuffer : public std::streambuf
+{
+public:
+    explicit FillingBuffer(std::size_t room) : m_room(room) {}
+    std::size_t Offered() const { return m_offered; }
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize count) override
+    {
+        const auto length = static_cast<std::size_t>(count);
+        m_offered += length;
+        if (length > m_room)
+            return 0;
+        m_room -= length;
+        return count;
+    }
+    int_type overflow(int_type c) override
+    {
+        return xsputn(nullptr, 1) == 1 ? traits_type::not_eof(c) : traits_type::eof();
+    }
+
+private:
+    std::size_t m_room;
+    std::size_t m_offered = 0;
+};
+
+TEST_F(XmlExportFileTest, TheWriterStopsOnceItsStreamFails)
+{
+    BuildWide(*this, 100000); // about 10 MB
+    const ExportCheck check = CheckExportable(graph);
+    ASSERT_NE(check.head, nullptr);
+    FillingBuffer buffer(1 << 20);
+    std::ostream out(&buffer);
+    WriteTreeXml(out, graph, *check.head);
+    EXPECT_FALSE(out.good());
+    EXPECT_LT(buffer.Offered(), check.size / 4) << "of " << check.size << " bytes";
+}
+
+/// A figure from /proc/self/status, in kB ("VmRSS", "VmHWM").
+long StatusKb(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0)
+            return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
+    return -1;
+}
+
+TEST_F(XmlExportFileTest, ADeepTreeIsExportedInMemoryFarSmallerThanItsDocument)
+{
+    // Each level of the chain puts a TAB on every line below it: 5,000 levels make 25 MB.
+    Node* node = Make("Sequence", "", true);
+    for (int level = 1; level < 5000; ++level)
+        node = Child(node, "Sequence");
+    Child(node, "Action", "bottom");
+    const std::uint64_t size = CheckExportable(graph).size;
+    ASSERT_GT(size, 25000000u);
+    TempDir dir;
+    const std::string path = dir.File("tree.xml");
+
+    // In a child process of its own, whose highest resident size starts afresh from what it
+    // holds now (the file's pages in the page cache are not the process's).
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long start = StatusKb("VmRSS");
+        const bool ok = ExportTreeXml(path, graph).ok;
+        const long grown = StatusKb("VmHWM") - start;
+        ::_exit(!ok ? 2 : (start < 0 || grown > 4096 ? 1 : 0));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the export failed";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the export's peak grew by more than 4 MB";
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(static_cast<std::uint64_t>(info.st_size), size);
 }
 } // namespace

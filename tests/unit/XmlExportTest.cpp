@@ -54,6 +54,7 @@ public: // the case tables build graphs through a reference to the fixture
             return {};
         std::ostringstream out;
         WriteTreeXml(out, graph, *check.head);
+        EXPECT_EQ(check.size, out.str().size()) << "the size the check worked out";
         return out.str();
     }
 };
@@ -368,7 +369,7 @@ TEST_F(XmlExportTest, LoopsAndNodesReachedTwiceAreRefused)
          },
          "The tree cannot be exported: the \"Selector\" node labelled \"Shared\" is linked in "
          "more than one place in the tree."},
-        {"node of another graph listed twice",
+        {"node of another graph",
          [](XmlExportTest& t)
          {
              static NodeGraph other;
@@ -376,11 +377,9 @@ TEST_F(XmlExportTest, LoopsAndNodesReachedTwiceAreRefused)
              stranger->NodeText = "Far";
              Node* head = t.Head("Selector");
              head->AddChild(stranger);
-             t.Child(head, "Action");
-             head->AddChild(stranger);
          },
-         "The tree cannot be exported: the \"Action\" node labelled \"Far\" is linked in more "
-         "than one place in the tree."},
+         "The tree cannot be exported: the \"Action\" node labelled \"Far\" is not a node of "
+         "this project."},
     };
     for (const Case& c : cases)
     {
@@ -389,19 +388,6 @@ TEST_F(XmlExportTest, LoopsAndNodesReachedTwiceAreRefused)
         c.build(*this);
         ExpectRefusedLeavingFilesAlone(graph, c.error);
     }
-}
-
-TEST_F(XmlExportTest, NodesOfAnotherGraphAreWalkedLikeTheirOwn)
-{
-    // The stranger stands first in its own graph, as the head does in this one: the two must
-    // not share a mark.
-    NodeGraph other;
-    Node* stranger = other.CreateNode("Sequence");
-    Node* head = Head("Selector");
-    head->AddChild(stranger);
-    Child(stranger, "Action", "Far");
-    EXPECT_EQ(Exported(), "<Root>\n\t<Selector>\n\t\t<Sequence>\n\t\t\t<Action>Far</Action>\n"
-                          "\t\t</Sequence>\n\t</Selector>\n</Root>\n");
 }
 
 struct BadTypeCase
@@ -449,7 +435,7 @@ const BadTypeCase kBadTypeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(XmlExport, BadTypeTest, ::testing::ValuesIn(kBadTypeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(XmlExportTest, BadTypeMessageNamesTheNode)
 {
