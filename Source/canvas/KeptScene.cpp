@@ -7,6 +7,7 @@
 #include "canvas/RepeatedLinks.h"
 #include "model/Node.h"
 
+#include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
 
 #include <algorithm>
@@ -50,6 +51,7 @@ SceneBox Grown(const SceneBox& box, std::int64_t by)
 
 void KeptScene::Forget()
 {
+    m_layers.Release();
     m_nodes.clear();
     m_links.clear();
     m_linkBegin.clear();
@@ -153,7 +155,7 @@ void KeptScene::Measure(std::uint32_t slot, Node& node, unsigned linkOrder)
     kept.flags |= kMeasured;
     const SceneBox box = NodeBox(kept);
     m_nodeIndex.Set(slot, box);
-    DamageNode(box);
+    Damage(box);
 }
 
 void KeptScene::MakeExact(KeptLink& link)
@@ -214,12 +216,12 @@ bool KeptScene::Record(std::uint32_t slot, unsigned linkOrder)
     if (same)
         return false;
     if (kept.node != nullptr && (kept.flags & (kLive | kMeasured)) == (kLive | kMeasured))
-        DamageNode(NodeBox(kept));
+        Damage(NodeBox(kept));
     kept = now;
     const SceneBox box = NodeBox(kept);
     m_nodeIndex.Set(slot, box);
     if ((kept.flags & kMeasured) != 0)
-        DamageNode(box);
+        Damage(box);
     return true;
 }
 
@@ -235,7 +237,7 @@ SceneBox KeptScene::CanvasBox(const wxRect& client) const
     return {x, y, x + client.width - 1, y + client.height - 1};
 }
 
-void KeptScene::Damage(const SceneBox& box, std::vector<wxRect>& damage)
+void KeptScene::Damage(const SceneBox& box)
 {
     if (box.IsEmpty())
         return;
@@ -246,8 +248,23 @@ void KeptScene::Damage(const SceneBox& box, std::vector<wxRect>& damage)
         std::min<std::int64_t>(box.bottom + m_view.pan.y, m_view.size.y - 1);
     if (right < left || bottom < top)
         return;
-    damage.push_back(wxRect(static_cast<int>(left), static_cast<int>(top),
-                            static_cast<int>(right - left + 1), static_cast<int>(bottom - top + 1)));
+    const wxRect rect(static_cast<int>(left), static_cast<int>(top),
+                      static_cast<int>(right - left + 1), static_cast<int>(bottom - top + 1));
+    // Past a few dozen rectangles (a moved parent of many children) one box is cheaper to
+    // draw than to sort out.
+    if (m_damageMerged)
+    {
+        m_damage.front().Union(rect);
+        return;
+    }
+    m_damage.push_back(rect);
+    if (m_damage.size() >= 4 * kMaxDamage)
+    {
+        for (size_t i = 1; i < m_damage.size(); ++i)
+            m_damage.front().Union(m_damage[i]);
+        m_damage.resize(1);
+        m_damageMerged = true;
+    }
 }
 
 void KeptScene::Coalesce(std::vector<wxRect>& damage)
@@ -290,10 +307,10 @@ void KeptScene::UpdateLink(std::uint32_t id)
         m_linkIndex.BoxOf(id) == LinkBox(link))
         return;
     if (old.exact)
-        DamageLink(LinkBox(old));
+        Damage(LinkBox(old));
     const SceneBox box = LinkBox(link);
     if (link.exact)
-        DamageLink(box);
+        Damage(box);
     m_linkIndex.Set(id, box);
 }
 
@@ -307,7 +324,7 @@ void KeptScene::CompareAll()
         for (size_t slot = nodes.size(); slot < m_nodes.size(); ++slot)
         {
             if ((m_nodes[slot].flags & (kLive | kMeasured)) == (kLive | kMeasured))
-                DamageNode(NodeBox(m_nodes[slot]));
+                Damage(NodeBox(m_nodes[slot]));
             m_nodeIndex.Remove(static_cast<std::uint32_t>(slot));
         }
     }
@@ -368,10 +385,10 @@ void KeptScene::CompareAll()
             continue;
         for (std::uint32_t k = from; k < to; ++k)
             if (m_links[k].exact)
-                DamageLink(LinkBox(m_links[k]));
+                Damage(LinkBox(m_links[k]));
         for (std::uint32_t k = newFrom; k < newTo; ++k)
             if (links[k].exact)
-                DamageLink(LinkBox(links[k]));
+                Damage(LinkBox(links[k]));
     }
     m_links.swap(links);
     m_linkBegin.swap(begin);
@@ -500,14 +517,19 @@ void KeptScene::RedrawLinks(wxDC& dc, const wxRect& area)
 bool KeptScene::Paint(wxDC& dc, const NodeGraph& graph, RenderState& render, const wxFont& font,
                       const View& view, const Background& background, Counts& drew)
 {
-    if (dc.GetGraphicsContext() == nullptr || view.size.x <= 0 || view.size.y <= 0)
+    if (view.size.x <= 0 || view.size.y <= 0)
+        return false;
+    bool usable = false;
+    if (m_layers.Fit(dc, view.size, usable))
+        m_pixelsValid = false;
+    if (!usable)
         return false;
     m_graph = &graph;
     m_render = &render;
     m_view = view;
     m_drew = Counts();
-    m_nodeDamage.clear();
-    m_linkDamage.clear();
+    m_damage.clear();
+    m_damageMerged = false;
     if (!m_measureBitmap.IsOk())
         m_measureBitmap = wxBitmap(1, 1, 24);
     wxMemoryDC measureDc(m_measureBitmap);
@@ -516,8 +538,6 @@ bool KeptScene::Paint(wxDC& dc, const NodeGraph& graph, RenderState& render, con
     m_bounds = render.Bounds(measureDc);
     try
     {
-        if (m_layers.Fit(view.size))
-            m_pixelsValid = false;
         if (render.Extents().Generation() != m_generation)
         {
             m_generation = render.Extents().Generation();
@@ -532,25 +552,22 @@ bool KeptScene::Paint(wxDC& dc, const NodeGraph& graph, RenderState& render, con
         m_moved.clear();
         if (!m_pixelsValid)
         {
-            m_nodeDamage.assign(1, wxRect(view.size));
-            m_linkDamage.clear();
+            m_damage.assign(1, wxRect(view.size));
+            m_damageMerged = true;
         }
         // Measuring what comes into view damages more; it settles after one round, as every
         // node then measured is already inside the damage that found it.
-        for (size_t i = 0; i < m_nodeDamage.size(); ++i)
-            MeasureWhatMeets(m_nodeDamage[i]);
-        for (size_t i = 0; i < m_linkDamage.size(); ++i)
-            MeasureWhatMeets(m_linkDamage[i]);
-        m_nodeDamage.insert(m_nodeDamage.end(), m_linkDamage.begin(), m_linkDamage.end());
-        Coalesce(m_nodeDamage);
-        for (const wxRect& area : m_nodeDamage)
+        const std::vector<wxRect> damaged = m_damage;
+        for (const wxRect& area : damaged)
+            MeasureWhatMeets(area);
+        Coalesce(m_damage);
+        for (const wxRect& area : m_damage)
         {
             // Everything that meets the area, in the order of a whole repaint, clipped to it.
-            wxMemoryDC layer(m_layers.Picture());
-            layer.SetClippingRegion(area);
-            background(layer);
-            RedrawNodes(layer, area);
-            RedrawLinks(layer, area);
+            const std::unique_ptr<wxGCDC> layer = m_layers.Draw(area);
+            background(*layer);
+            RedrawNodes(*layer, area);
+            RedrawLinks(*layer, area);
         }
         m_pixelsValid = true;
     }
@@ -563,7 +580,8 @@ bool KeptScene::Paint(wxDC& dc, const NodeGraph& graph, RenderState& render, con
     }
     m_measureDc = nullptr;
     drew = m_drew;
-    return m_layers.Composite(dc);
+    m_layers.Composite(dc);
+    return true;
 }
 
 void KeptScene::ShiftPixels(const wxPoint& by)
@@ -589,13 +607,14 @@ void KeptScene::ShiftPixels(const wxPoint& by)
     if (by.y < 0)
         strips.push_back(wxRect(0, size.y + by.y - kPad, size.x, -by.y + kPad));
     for (const wxRect& strip : strips)
-        m_nodeDamage.push_back(strip.Intersect(wxRect(size)));
+        m_damage.push_back(strip.Intersect(wxRect(size)));
     // The background's outline runs along the top and left edges of the view, not with the
     // pan: where it was and where it is.
-    m_nodeDamage.push_back(wxRect(0, 0, 1 + kPad, size.y));
-    m_nodeDamage.push_back(wxRect(0, 0, size.x, 1 + kPad));
-    m_nodeDamage.push_back(wxRect(std::max(by.x - kPad, 0), 0, 1 + 2 * kPad, size.y).Intersect(wxRect(size)));
-    m_nodeDamage.push_back(wxRect(0, std::max(by.y - kPad, 0), size.x, 1 + 2 * kPad).Intersect(wxRect(size)));
+    const wxRect view(size);
+    m_damage.push_back(wxRect(0, 0, 1 + kPad, size.y));
+    m_damage.push_back(wxRect(0, 0, size.x, 1 + kPad));
+    m_damage.push_back(wxRect(std::max(by.x - kPad, 0), 0, 1 + 2 * kPad, size.y).Intersect(view));
+    m_damage.push_back(wxRect(0, std::max(by.y - kPad, 0), size.x, 1 + 2 * kPad).Intersect(view));
 }
 
 bool KeptScene::MayMeet(Node& node, const SceneBox& area, RenderState& render,

@@ -120,9 +120,8 @@ private:
     void UpdateLink(std::uint32_t id);
     void ShiftPixels(const wxPoint& by);
     SceneBox ViewBox() const;
-    void DamageNode(const SceneBox& box) { Damage(box, m_nodeDamage); }
-    void DamageLink(const SceneBox& box) { Damage(box, m_linkDamage); }
-    void Damage(const SceneBox& box, std::vector<wxRect>& damage);
+    /// Notes that the pixels of `box` (canvas coordinates) must be drawn again.
+    void Damage(const SceneBox& box);
     SceneBox CanvasBox(const wxRect& client) const;
     void MeasureWhatMeets(const wxRect& area);
     void RedrawNodes(wxDC& dc, const wxRect& area);
@@ -147,7 +146,8 @@ private:
     wxDC* m_measureDc = nullptr;
     RenderState::TextBounds m_bounds;
     View m_view;
-    std::vector<wxRect> m_nodeDamage, m_linkDamage;
+    std::vector<wxRect> m_damage; ///< in client coordinates, within the view
+    bool m_damageMerged = false;  ///< m_damage is one box that takes in whatever comes
     Counts m_drew;
     std::vector<std::uint32_t> m_found;
     wxBitmap m_measureBitmap; ///< for measuring outside a repaint

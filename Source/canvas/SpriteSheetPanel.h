@@ -121,10 +121,11 @@ private:
     std::function<void(Node*)> m_showCurrentNode;
     RenderState m_render;
     KeptScene m_scene;
-    /// The initial text colours and font of the DC the kept pixels were laid on: the grid's
-    /// label takes them, and a paint DC's differ from a memory DC's.
+    /// The initial text colours, font and pen of the DC the kept pixels were laid on: the
+    /// background and the grid's label take them, and a paint DC's differ from a memory DC's.
     wxColour m_keptTextBackground, m_keptTextForeground;
     wxFont m_keptFont;
+    wxPen m_keptPen;
     bool m_keptGrid = false;
     int m_keptGridSpacing = 0;
     // Scratch of one repaint, kept so that large graphs do not allocate on every paint.

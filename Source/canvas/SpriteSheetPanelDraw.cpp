@@ -71,11 +71,13 @@ void SpriteSheetPanel::Paint(wxDC& dc)
     {
         if (m_keptTextBackground != dc.GetTextBackground() ||
             m_keptTextForeground != dc.GetTextForeground() || !(m_keptFont == dc.GetFont()) ||
+            !(m_keptPen == dc.GetPen()) ||
             m_keptGrid != m_showGrid || m_keptGridSpacing != m_gridSpacing)
         {
             m_keptTextBackground = dc.GetTextBackground();
             m_keptTextForeground = dc.GetTextForeground();
             m_keptFont = dc.GetFont();
+            m_keptPen = dc.GetPen();
             m_keptGrid = m_showGrid;
             m_keptGridSpacing = m_gridSpacing;
             m_scene.DropPixels();
@@ -86,6 +88,8 @@ void SpriteSheetPanel::Paint(wxDC& dc)
             layer.SetTextForeground(m_keptTextForeground);
             if (m_keptFont.IsOk())
                 layer.SetFont(m_keptFont);
+            // The background's outline is drawn with the DC's own first pen.
+            layer.SetPen(m_keptPen);
             DrawBackground(layer);
         };
         KeptScene::Counts drew;
