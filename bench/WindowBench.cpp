@@ -230,9 +230,12 @@ void DragWide()
             gNodeGraph.Nodes[0]->AddChild(node);
     }
     gNodeGraph.Nodes[0]->IsHead = true;
-    // A node linked to nothing, beside the parent.
+    // Nodes linked to nothing beside the parent: one clear of the fan's links, which leave
+    // the parent's bottom connector at y = 107, one over them.
+    Node* clear = gNodeGraph.CreateNode("Selector");
+    clear->Position = clear->DragOrigin = wxPoint(600, -30);
     Node* other = gNodeGraph.CreateNode("Selector");
-    other->Position = other->DragOrigin = wxPoint(600, 40);
+    other->Position = other->DragOrigin = wxPoint(800, 40);
     gSpriteSheetPanel->m_panOffset = wxPoint(0, 0);
     gSpriteSheetPanel->Refresh();
     gSpriteSheetPanel->Update();
@@ -240,7 +243,9 @@ void DragWide()
                 "(median of 9; goal: within 100 ms): %.1f ms\n",
                 HoverMotions(9));
     std::printf("Drag step with a 50,000-child parent in view (median of 9; goal: within 50 "
-                "ms):\n  dragging a node linked to nothing: %.1f ms\n",
+                "ms):\n  dragging a node linked to nothing, clear of the fan's links: %.1f ms\n",
+                DragSteps(clear, 9));
+    std::printf("  dragging a node linked to nothing, over the fan's links: %.1f ms\n",
                 DragSteps(other, 9));
     std::printf("  dragging a child: %.0f ms\n", DragSteps(gNodeGraph.Nodes[1].get(), 9));
     std::printf("  dragging the parent (its links red): %.0f ms\n",

@@ -138,8 +138,10 @@ void SpriteSheetPanel::OnMouseDown(wxMouseEvent& event)
 
 void SpriteSheetPanel::OnMouseMotion(wxMouseEvent& event)
 {
-    // Keys go to the canvas whenever the mouse is over it.
-    SetFocus();
+    // Keys go to the canvas whenever the mouse is over it. Asked only when it lacks the focus:
+    // taking the focus again may refresh the window, which compares every node.
+    if (FindFocus() != this)
+        SetFocus();
     const wxPoint p = event.GetPosition();
     if (event.MiddleIsDown())
         m_panOffset = m_panAtPress + (p - m_pressPos);
