@@ -442,7 +442,7 @@ void BM_Scene(benchmark::State& state)
         const wxRect view(wxPoint(0, 0), kView);
         for (const Node* child : parent.Children)
         {
-            const LinkEnds ends{BottomConnectorCentre(parent, pan), TopConnectorCentre(*child, pan)};
+            const LinkEnds ends{LinkStart(parent, pan), LinkEnd(*child, pan)};
             if (LinkReaches(ends.start, ends.end, view))
                 stroked.push_back(ends);
         }

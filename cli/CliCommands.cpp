@@ -1,111 +1,109 @@
 #include "CliCommands.h"
 
+#include "CliProject.h"
+#include "CliReport.h"
 #include "files/FileCommands.h"
-#include "model/Node.h"
 #include "files/XmlExport.h"
+#include "model/Node.h"
 
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <new>
 
 namespace
 {
 const char kStandardOutput[] = "-";
 
-/// One line on standard error about `file`. The editor's messages may span lines; here each
-/// report stays on one line so that a build log can be searched by file name.
-void Report(const std::string& file, const std::string& message)
+/// Runs `command` on `project`; memory that runs out on the way fails that project alone, in a
+/// message that names it.
+template <class Command> int WithinMemory(const CliProject& project, const Command& command)
 {
-    std::string line = file + ": " + message;
-    for (char& c : line)
-        if (c == '\n')
-            c = ' ';
-    line += '\n';
-    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
-    std::cerr.flush();
+    try
+    {
+        return command();
+    }
+    catch (const std::bad_alloc&)
+    {
+        ReportFileError(project.Name(), std::string("memory ran out: ") + std::strerror(ENOMEM));
+        return kCliFailure;
+    }
 }
 
-std::string FileNameOf(const std::string& path)
+int ExportToStandardOutput(CliProject& project, bool verbose)
 {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-/// Opens `project` into `graph`; on failure reports the editor's message and returns false.
-bool Open(const std::string& project, NodeGraph& graph)
-{
-    const ProjectLoadResult result = OpenProjectFile(project, graph);
-    if (!result.ok)
-        Report(project, OpenFailedMessage(FileNameOf(project), result.error));
-    return result.ok;
-}
-
-int ExportToStandardOutput(const std::string& project, const NodeGraph& graph, bool verbose)
-{
-    const ExportCheck check = CheckExportable(graph);
+    const ExportCheck check = CheckExportable(project.Graph());
     if (check.head == nullptr)
     {
-        Report(project, check.error);
+        project.ReportExportProblems(check.error);
         return kCliFailure;
     }
     errno = 0;
-    WriteTreeXml(std::cout, graph, *check.head);
-    std::cout.flush();
-    if (!std::cout)
+    WriteTreeXml(std::cout, project.Graph(), *check.head);
+    if (!FinishStandardOutput())
+        return kCliFailure;
+    if (verbose)
+        ReportDone(project.Name(), "exported to standard output");
+    return kCliSuccess;
+}
+
+int ExportToFile(CliProject& project, const std::string& output, bool verbose)
+{
+    const ExportResult result = ExportProjectFile(output, project.Graph());
+    if (result.refused)
     {
-        const std::string reason = errno != 0 ? std::strerror(errno) : "writing failed";
-        Report(kStandardOutput, ExportFailedMessage(std::string("standard output"), reason));
+        project.ReportExportProblems(result.error);
+        return kCliFailure;
+    }
+    if (!result.ok)
+    {
+        ReportFileError(output, "cannot write the export: " + result.error);
         return kCliFailure;
     }
     if (verbose)
-        Report(project, "exported to standard output");
+        ReportDone(project.Name(), "exported to " + output);
+    return kCliSuccess;
+}
+
+int Check(CliProject& project, bool verbose)
+{
+    if (!project.Load())
+        return kCliFailure;
+    const ExportCheck check = CheckExportable(project.Graph());
+    if (check.head == nullptr)
+    {
+        project.ReportExportProblems(check.error);
+        return kCliFailure;
+    }
+    if (verbose)
+        ReportDone(project.Name(), "loads and would export");
     return kCliSuccess;
 }
 } // namespace
 
-int ExportCommand(const std::string& project, const std::string& output, bool verbose)
+int ExportCommand(const std::string& projectOperand, const std::string& output, bool verbose)
 {
-    NodeGraph graph;
-    if (!Open(project, graph))
-        return kCliFailure;
-    if (output == kStandardOutput)
-        return ExportToStandardOutput(project, graph, verbose);
-
-    const ExportResult result = ExportProjectFile(output, graph);
-    if (result.refused)
-    {
-        Report(project, result.error);
-        return kCliFailure;
-    }
-    if (!result.ok)
-    {
-        Report(output, ExportFailedMessage(output, result.error));
-        return kCliFailure;
-    }
-    if (verbose)
-        Report(project, "exported to " + output);
-    return kCliSuccess;
+    CliProject project(projectOperand);
+    return WithinMemory(project,
+                        [&]
+                        {
+                            if (!project.Load())
+                                return int{kCliFailure};
+                            return output == kStandardOutput
+                                       ? ExportToStandardOutput(project, verbose)
+                                       : ExportToFile(project, output, verbose);
+                        });
 }
 
-int CheckCommand(const std::vector<std::string>& projects, bool verbose)
+int CheckCommand(const std::vector<std::string>& projectOperands, bool verbose)
 {
     int status = kCliSuccess;
-    for (const std::string& project : projects)
+    for (const std::string& operand : projectOperands)
     {
-        NodeGraph graph;
-        if (!Open(project, graph))
-        {
+        // One at a time: each project's graph is freed before the next is read.
+        CliProject project(operand);
+        if (WithinMemory(project, [&] { return Check(project, verbose); }) != kCliSuccess)
             status = kCliFailure;
-            continue;
-        }
-        const ExportCheck check = CheckExportable(graph);
-        if (check.head == nullptr)
-        {
-            Report(project, "loads, but would not export: " + check.error);
-            status = kCliFailure;
-        }
-        else if (verbose)
-            Report(project, "loads and would export");
     }
     return status;
 }

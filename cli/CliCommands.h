@@ -1,5 +1,6 @@
-// The commands of kestrel-cli. Each reads projects as the editor's File > Open does, exports
-// as its File > Export As does, reports to standard error and returns the exit status.
+// The commands of kestrel-cli. Each reads projects as the editor's File > Open does ("-" is
+// standard input), exports as its File > Export As does, reports every problem to standard
+// error and returns the exit status.
 #ifndef KESTREL_CLICOMMANDS_H
 #define KESTREL_CLICOMMANDS_H
 

@@ -1,10 +1,18 @@
 // kestrel-cli: exports and checks projects without a window, for build pipelines. It needs
 // no display: nothing here starts the toolkit's GUI, only its base library in console mode.
+// Arguments are taken as the bytes they are: file names need not be text in any encoding.
 #include "CliCommands.h"
+#include "CliReport.h"
+#include "RenderCommand.h"
 #include "text/TextConv.h"
 
 #include <wx/init.h>
+#include <wx/log.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -14,11 +22,10 @@
 
 namespace
 {
-const char kProgram[] = "kestrel-cli";
-
 const char kUsage[] =
     "Usage: kestrel-cli [--verbose] export PROJECT.json OUT.xml\n"
     "       kestrel-cli [--verbose] check PROJECT.json...\n"
+    "       kestrel-cli [--verbose] [--format svg|png] render PROJECT.json OUT\n"
     "       kestrel-cli --help | --version\n"
     "\n"
     "Commands:\n"
@@ -26,21 +33,27 @@ const char kUsage[] =
     "           exactly as the editor's File > Export As writes it; a refused or failed\n"
     "           export leaves OUT.xml as it was\n"
     "  check    tell for each project whether it loads and whether it would export\n"
+    "  render   draw the whole tree of PROJECT.json as a picture to OUT, in the format its\n"
+    "           name ends in (.svg or .png) or that --format gives (needed for \"-\":\n"
+    "           standard output)\n"
+    "A PROJECT.json of \"-\" is read from standard input.\n"
     "\n"
     "Options:\n"
     "  -v, --verbose  also report what succeeded\n"
+    "  --format FMT   the picture format for render: svg or png\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "  --             end of options\n"
     "\n"
-    "Messages go to standard error, one line each, after the name of the file concerned.\n"
+    "Messages go to standard error, one line each: FILE:LINE:COLUMN: error: MESSAGE for each\n"
+    "problem of a project, FILE: error: MESSAGE for a file that cannot be read or written.\n"
     "Exit status: 0 on success, 1 when a project was refused or a file could not be read or\n"
     "written, 2 for a usage error.\n";
 
 int UsageError(const std::string& problem)
 {
-    std::cerr << kProgram << ": " << problem << "\n"
-              << "Try '" << kProgram << " --help' for more information.\n";
+    ReportProgramError(problem);
+    ReportProgramNote(std::string("try '") + kProgramName + " --help' for more information");
     return kCliUsage;
 }
 
@@ -49,10 +62,11 @@ struct Arguments
     bool help = false;
     bool version = false;
     bool verbose = false;
+    std::string format; ///< --format, for render
     std::vector<std::string> operands; ///< the command and its files
 };
 
-/// Options may stand anywhere before "--"; a lone "-" is an operand (standard output).
+/// Options may stand anywhere before "--"; a lone "-" is an operand (standard input or output).
 bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& problem)
 {
     bool options = true;
@@ -69,6 +83,17 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& pr
             arguments.version = true;
         else if (argument == "-v" || argument == "--verbose")
             arguments.verbose = true;
+        else if (argument.rfind("--format=", 0) == 0)
+            arguments.format = argument.substr(9);
+        else if (argument == "--format")
+        {
+            if (++i == argc)
+            {
+                problem = "option '--format' needs a value";
+                return false;
+            }
+            arguments.format = argv[i];
+        }
         else
         {
             problem = "unknown option '" + argument + "'";
@@ -78,18 +103,21 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& pr
     return true;
 }
 
+/// Writes `text` to standard output; false when it could not be written whole (reported).
+bool Print(const std::string& text)
+{
+    errno = 0;
+    std::cout << text;
+    return FinishStandardOutput();
+}
+
 int Run(const Arguments& arguments)
 {
     if (arguments.help)
-    {
-        std::cout << kUsage;
-        return kCliSuccess;
-    }
+        return Print(kUsage) ? kCliSuccess : kCliFailure;
     if (arguments.version)
-    {
-        std::cout << kProgram << " " << KESTREL_VERSION << "\n";
-        return kCliSuccess;
-    }
+        return Print(std::string(kProgramName) + " " + KESTREL_VERSION + "\n") ? kCliSuccess
+                                                                               : kCliFailure;
     const std::vector<std::string>& operands = arguments.operands;
     if (operands.empty())
         return UsageError("no command given");
@@ -101,42 +129,82 @@ int Run(const Arguments& arguments)
             return UsageError("export takes a project and an output file");
         return ExportCommand(files[0], files[1], arguments.verbose);
     }
+    if (command == "render")
+    {
+        if (files.size() != 2)
+            return UsageError("render takes a project and an output file");
+        return RenderCommand(files[0], files[1], arguments.format, arguments.verbose);
+    }
     if (command == "check")
     {
         if (files.empty())
             return UsageError("check takes one or more projects");
+        if (std::count(files.begin(), files.end(), "-") > 1)
+            return UsageError("standard input (\"-\") can be checked only once");
         return CheckCommand(files, arguments.verbose);
     }
     return UsageError("unknown command '" + command + "'");
 }
+
+/// A standard stream that was closed when the program started is held by /dev/null, opened so
+/// that the stream cannot be used (reading standard output fails as writing to a closed one
+/// does). Otherwise the first file opened would take its number, and messages or the export
+/// would be written into it.
+void HoldClosedStandardStreams()
+{
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int held = ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY));
+        if (held >= 0 && held != fd)
+            ::close(held);
+    }
+}
+
+/// The toolkit's own messages, should it have any, as the program's.
+class CliLog : public wxLog
+{
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& message) override
+    {
+        if (level <= wxLOG_Warning)
+            ReportProgramError(ToNarrow(message));
+    }
+};
 } // namespace
 
 int main(int argc, char** argv)
 {
+    HoldClosedStandardStreams();
     Arguments arguments;
     std::string problem;
     if (!ParseArguments(argc, argv, arguments, problem))
         return UsageError(problem);
 
-    // Labels and paths are converted in the user's locale, as in the editor.
+    // Labels are converted in the user's locale, as in the editor.
     UseUserTextLocale();
     // Without an application object of its own, wxWidgets starts a console one: its base
-    // library is ready and no display is opened.
-    wxInitializer toolkit(argc, argv);
+    // library is ready and no display is opened. It is not given the arguments, which it
+    // would convert to text (warning about any that are not).
+    wxInitializer toolkit;
     if (!toolkit.IsOk())
     {
-        std::cerr << kProgram << ": the wxWidgets library could not be initialised\n";
+        ReportProgramError("the wxWidgets library could not be initialised");
         return kCliFailure;
     }
+    delete wxLog::SetActiveTarget(new CliLog);
+    int status = kCliFailure;
     try
     {
-        return Run(arguments);
+        status = Run(arguments);
     }
     catch (const std::bad_alloc&)
     {
         // Loading refuses a project too large for memory by itself; this catches the rest
         // (checking or writing a graph that only just fitted).
-        std::cerr << kProgram << ": " << std::strerror(ENOMEM) << "\n";
-        return kCliFailure;
+        ReportProgramError(std::strerror(ENOMEM));
+        status = kCliFailure;
     }
+    return status == kCliSuccess && ReportingFailed() ? kCliFailure : status;
 }

@@ -15,6 +15,18 @@ cairo_t* CairoOf(wxDC& dc)
     return gc != nullptr ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
 }
 
+/// A graphics context made from a bare Cairo context does not know its size, so its DC would
+/// report none and the painters, which leave out what lies outside the DC's area, would draw
+/// nothing. The size is a protected member every context sets in its constructor.
+struct GraphicsContextSize : wxGraphicsContext
+{
+    static void Set(wxGraphicsContext& gc, const wxSize& size)
+    {
+        gc.*(&GraphicsContextSize::m_width) = size.x;
+        gc.*(&GraphicsContextSize::m_height) = size.y;
+    }
+};
+
 /// Copies all of `source`, moved by `offset`, onto `target`.
 void CopyOnto(cairo_t* target, cairo_surface_t* source, const wxPoint& offset, const wxSize& size)
 {
@@ -81,6 +93,7 @@ std::unique_ptr<wxGCDC> KeptLayers::Draw(const wxRect& area)
     cairo_destroy(cr);
     // As the toolkit's own DCs: odd-width lines on pixel centres.
     gc->EnableOffset(true);
+    GraphicsContextSize::Set(*gc, m_size);
     auto dc = std::make_unique<wxGCDC>(gc);
     dc->SetClippingRegion(area);
     return dc;

@@ -136,14 +136,14 @@ void KeptScene::SetEnds(KeptLink& link)
     const Node* child = ChildOf(link);
     link.selected = m_graph->Nodes[link.parent]->IsSelected;
     if (foreign)
-        link.end = TopConnectorCentre(*child, kNoPan);
+        link.end = LinkEnd(*child, kNoPan);
     // A deleted child keeps the size it had, as a foreign one does: its end is known.
     link.exact = (parent.flags & kMeasured) != 0 &&
                  (foreign || (m_nodes[link.child].flags & (kLive | kMeasured)) != kLive);
     if (!link.exact)
         return;
-    link.start = BottomConnectorCentre(*m_graph->Nodes[link.parent], kNoPan);
-    link.end = TopConnectorCentre(*child, kNoPan);
+    link.start = LinkStart(*m_graph->Nodes[link.parent], kNoPan);
+    link.end = LinkEnd(*child, kNoPan);
 }
 
 void KeptScene::Measure(std::uint32_t slot, Node& node, unsigned linkOrder)
@@ -497,8 +497,8 @@ void KeptScene::RedrawLinks(wxDC& dc, const wxRect& area)
         if (!link.exact)
             continue;
         const Node& parent = *m_graph->Nodes[link.parent];
-        const wxPoint start = BottomConnectorCentre(parent, m_view.pan);
-        const wxPoint end = TopConnectorCentre(*ChildOf(link), m_view.pan);
+        const ScreenPoint start = LinkStart(parent, m_view.pan);
+        const ScreenPoint end = LinkEnd(*ChildOf(link), m_view.pan);
         if (!LinkReaches(start, end, area))
             continue;
         shown.push_back({start, end});

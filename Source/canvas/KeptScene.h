@@ -18,6 +18,7 @@
 #include "canvas/KeptLayers.h"
 #include "canvas/RenderState.h"
 #include "canvas/SceneIndex.h"
+#include "scene/ScreenGeometry.h"
 
 #include <wx/bitmap.h>
 #include <wx/gdicmn.h>
@@ -95,7 +96,7 @@ private:
     {
         std::uint32_t parent = 0;
         std::uint32_t child = 0; ///< RenderState::Listing::child
-        wxPoint start{0, 0}, end{0, 0}; ///< canvas coordinates, when `exact`
+        ScreenPoint start, end; ///< canvas coordinates, when `exact`
         bool exact = false;
         bool selected = false;
     };

@@ -1,34 +1,39 @@
-// A link's picture: a spline from a parent's bottom connector to a child's top connector and
-// an arrowhead at the child's end; and the test, for culling, of whether it can reach an area.
+// A link's picture on a wxDC: a spline from a parent's bottom connector to a child's top
+// connector and an arrowhead at the child's end (scene/NodePicture.h describes it); and the
+// test, for culling, of whether it can reach an area.
 #ifndef KESTREL_LINKSHAPE_H
 #define KESTREL_LINKSHAPE_H
+
+#include "scene/NodePicture.h"
 
 #include <wx/gdicmn.h>
 
 class wxDC;
 
 /// The link picture from `start` to `end` with the DC's pen and brush: a spline that leaves
-/// straight down and arrives from above, and an arrowhead (LinkArrowHead) at `end`.
-void DrawLinkShape(wxDC& dc, const wxPoint& start, const wxPoint& end);
+/// straight down and arrives from above, and an arrowhead at `end`. What lies beyond the DC's
+/// area is clipped away first, so ends far outside the int or cairo range draw the same
+/// pixels in the area as the same link within range would.
+void DrawLinkShape(wxDC& dc, const ScreenPoint& start, const ScreenPoint& end);
+inline void DrawLinkShape(wxDC& dc, const wxPoint& start, const wxPoint& end)
+{
+    DrawLinkShape(dc, ScreenPoint{start.x, start.y}, ScreenPoint{end.x, end.y});
+}
 
 /// Whether the link picture from `start` to `end`, drawn with a pen of up to 2 px, can put
 /// a pixel into `area`. May say yes for a link that misses it narrowly, never no for one
 /// that reaches it.
-bool LinkReaches(const wxPoint& start, const wxPoint& end, const wxRect& area);
-
-/// The arrowhead at the end of a link, relative to the end point: the tip lies below it, the
-/// two back corners above it, and the whole triangle is drawn shifted to the right.
-struct LinkArrowHead
+bool LinkReaches(const ScreenPoint& start, const ScreenPoint& end, const wxRect& area);
+inline bool LinkReaches(const wxPoint& start, const wxPoint& end, const wxRect& area)
 {
-    static constexpr int kTipBelow = 10;
-    static constexpr int kBackAbove = 7;
-    static constexpr int kHalfWidth = 7;
-    static constexpr int kShiftRight = 2;
+    return LinkReaches(ScreenPoint{start.x, start.y}, ScreenPoint{end.x, end.y}, area);
+}
 
-    /// The corners before the shift: tip, back left, back right.
-    static void Corners(const wxPoint& end, wxPoint corners[3]);
+/// The arrowhead at the end of a link (scene/NodePicture.h: ArrowHead).
+struct LinkArrowHead : ArrowHead
+{
     /// The pixels the drawn triangle covers at most, before pen and antialiasing.
-    static wxRect Bounds(const wxPoint& end);
+    static ScreenBox Bounds(const ScreenPoint& end);
 };
 
 /// Whether the box [left, right] x [top, bottom] (inclusive) meets `area`.

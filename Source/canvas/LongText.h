@@ -5,6 +5,8 @@
 #ifndef KESTREL_LONGTEXT_H
 #define KESTREL_LONGTEXT_H
 
+#include "scene/TextPieces.h"
+
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -21,11 +23,10 @@ bool IsUnscaled(wxDC& dc);
 class LongTextLayouts
 {
 public:
-    /// Texts of fewer characters are measured and drawn whole. A type at its limit of 4096
-    /// bytes has at least this many.
-    static constexpr std::size_t kMinLength = 1024;
+    /// Texts of fewer characters are measured and drawn whole (scene/TextPieces.h).
+    static constexpr std::size_t kMinLength = kLongTextLength;
 
-    static bool IsLong(const wxString& text) { return text.length() >= kMinLength; }
+    static bool IsLong(const wxString& text) { return IsLongText(text); }
 
     /// The extent of a long `text` in the DC's current font (DC unscaled), as DrawNodeText
     /// draws it: its pieces side by side.

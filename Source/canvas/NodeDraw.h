@@ -1,7 +1,10 @@
 // The parts of a node's drawing, for a repaint that measures texts once and leaves out what
 // cannot be seen. Node::Draw and Node::DrawLinks (declared with the node) are built from them.
+// What a node looks like is described in scene/NodePicture.h; this is its painter on a wxDC.
 #ifndef KESTREL_NODEDRAW_H
 #define KESTREL_NODEDRAW_H
+
+#include "scene/NodePicture.h"
 
 #include <wx/gdicmn.h>
 
@@ -15,7 +18,8 @@ class LongTextLayouts;
 void SizeNodeTo(Node& node, const NodeTextExtents& texts);
 /// Draws the node at its HalfExtent, with the title for `linkOrder`. Texts too long to draw
 /// whole at every repaint are drawn in the pieces of `longTexts` (the canvas's extent cache),
-/// only where they can reach `visible`; without both, whole.
+/// only where they can reach `visible`; without both, whole. Only what can reach the DC's area
+/// is handed to the toolkit, cut to a box a little larger than it (scene/Clip.h).
 void DrawNodeAsSized(wxDC& dc, const Node& node, const wxPoint& pan, const wxFont& font,
                      unsigned linkOrder, const NodeTextExtents& texts,
                      const wxRect* visible = nullptr, LongTextLayouts* longTexts = nullptr);
@@ -23,9 +27,16 @@ void DrawNodeAsSized(wxDC& dc, const Node& node, const wxPoint& pan, const wxFon
 bool NodeMayReach(const Node& node, const wxPoint& pan, const NodeTextExtents& texts,
                   const wxRect& area);
 /// One link from `parent` to a child, in the parent's link colour.
-void DrawNodeLink(wxDC& dc, const Node& parent, const wxPoint& start, const wxPoint& end);
+void DrawNodeLink(wxDC& dc, const Node& parent, const ScreenPoint& start, const ScreenPoint& end);
+inline void DrawNodeLink(wxDC& dc, const Node& parent, const wxPoint& start, const wxPoint& end)
+{
+    DrawNodeLink(dc, parent, ScreenPoint{start.x, start.y}, ScreenPoint{end.x, end.y});
+}
 /// The boxes of the drawn title and label (their extents, placed on the body).
 wxRect TitleRect(const Node& node, const wxPoint& pan, const NodeTextExtents& texts);
 wxRect LabelRect(const Node& node, const wxPoint& pan, const NodeTextExtents& texts);
+
+/// The scene's form of the extents.
+NodeTextSizes TextSizesOf(const NodeTextExtents& texts);
 
 #endif

@@ -2,37 +2,55 @@
 
 #include "model/Node.h"
 
-int ConnectorOffset(const Node& node)
+int ConnectorOffset(const Node& node) { return ConnectorOffsetFor(node.HalfExtent.x); }
+
+wxRect ToRect(const ScreenBox& box)
 {
-    return static_cast<int>(static_cast<float>(node.HalfExtent.x - kConnectorSize) * 0.5f);
+    const int left = SaturateToInt(box.left);
+    const int top = SaturateToInt(box.top);
+    return wxRect(left, top, SaturateToInt(box.Right() - left), SaturateToInt(box.Bottom() - top));
 }
 
-wxRect BodyRect(const Node& node, const wxPoint& pan)
-{
-    return wxRect(node.Position.x + pan.x, node.Position.y + pan.y, node.HalfExtent.x,
-                  node.HalfExtent.y);
-}
+wxPoint ToPoint(const ScreenPoint& p) { return wxPoint(SaturateToInt(p.x), SaturateToInt(p.y)); }
+
+wxRect BodyRect(const Node& node, const wxPoint& pan) { return ToRect(BodyBox(node, pan.x, pan.y)); }
 
 wxRect TopConnectorRect(const Node& node, const wxPoint& pan)
 {
-    return wxRect(node.Position.x + pan.x + ConnectorOffset(node),
-                  node.Position.y + pan.y - kConnectorSize, kConnectorSize, kConnectorSize);
+    return ToRect(TopConnectorBox(node, pan.x, pan.y));
 }
 
 wxRect BottomConnectorRect(const Node& node, const wxPoint& pan)
 {
-    return wxRect(node.Position.x + pan.x + ConnectorOffset(node),
-                  node.Position.y + pan.y + node.HalfExtent.y, kConnectorSize, kConnectorSize);
+    return ToRect(BottomConnectorBox(node, pan.x, pan.y));
 }
 
 wxPoint TopConnectorCentre(const Node& node, const wxPoint& pan)
 {
-    const wxRect r = TopConnectorRect(node, pan);
-    return wxPoint(r.x + kConnectorSize / 2, r.y + kConnectorSize / 2);
+    return ToPoint(LinkEnd(node, pan));
 }
 
 wxPoint BottomConnectorCentre(const Node& node, const wxPoint& pan)
 {
-    const wxRect r = BottomConnectorRect(node, pan);
-    return wxPoint(r.x + kConnectorSize / 2, r.y + kConnectorSize / 2);
+    return ToPoint(LinkStart(node, pan));
+}
+
+ScreenPoint LinkEnd(const Node& child, const wxPoint& pan)
+{
+    return TopConnectorMiddle(child, pan.x, pan.y);
+}
+
+ScreenPoint LinkStart(const Node& parent, const wxPoint& pan)
+{
+    return BottomConnectorMiddle(parent, pan.x, pan.y);
+}
+
+wxPoint SaturatingDifference(const wxPoint& a, const wxPoint& b)
+{
+    return wxPoint(SaturateToInt(Wide(a.x) - b.x), SaturateToInt(Wide(a.y) - b.y));
+}
+
+wxPoint SaturatingSum(const wxPoint& a, const wxPoint& b)
+{
+    return wxPoint(SaturateToInt(Wide(a.x) + b.x), SaturateToInt(Wide(a.y) + b.y));
 }

@@ -4,14 +4,14 @@
 #ifndef KESTREL_REPEATEDLINKS_H
 #define KESTREL_REPEATEDLINKS_H
 
-#include <wx/gdicmn.h>
+#include "scene/ScreenGeometry.h"
 
 #include <vector>
 
 struct LinkEnds
 {
-    wxPoint start; ///< the parent's bottom connector centre
-    wxPoint end;   ///< the child's top connector centre
+    ScreenPoint start; ///< the parent's bottom connector centre
+    ScreenPoint end;   ///< the child's top connector centre
 };
 
 /// For each link, in drawing order, whether a later one has the same ends.

@@ -64,7 +64,7 @@ bool SpriteSheetPanel::MayMeet(Node& node, const wxPoint& a, const wxPoint& b)
 
 Node* SpriteSheetPanel::FindTopConnector(const wxPoint& client, const wxPoint& pan)
 {
-    const wxPoint at = client - pan;
+    const wxPoint at = SaturatingDifference(client, pan);
     for (const auto& node : gNodeGraph.Nodes)
         if (!node->IsDeleted && MayMeet(*node, at, at) && HitTopConnector(*node, client, pan))
             return node.get();
@@ -108,7 +108,7 @@ void SpriteSheetPanel::OnMouseDown(wxMouseEvent& event)
         m_linkSource = nullptr;
         for (const auto& node : gNodeGraph.Nodes)
         {
-            if (!node->IsDeleted && MayMeet(*node, p - m_panOffset, p - m_panOffset) &&
+            if (!node->IsDeleted && MayMeet(*node, SaturatingDifference(p, m_panOffset), SaturatingDifference(p, m_panOffset)) &&
                 HitBottomConnector(*node, p, m_panOffset))
             {
                 m_linkSource = node.get();
@@ -128,7 +128,8 @@ void SpriteSheetPanel::OnMouseDown(wxMouseEvent& event)
         }
 
         if (m_linkSource == nullptr)
-            m_currentNode = SelectNodesInBand(m_anchor - m_panOffset, m_dragEnd - m_panOffset);
+            m_currentNode = SelectNodesInBand(SaturatingDifference(m_anchor, m_panOffset),
+                                          SaturatingDifference(m_dragEnd, m_panOffset));
         m_linking = m_linkSource != nullptr;
         m_bandSelecting =
             m_currentNode == nullptr && m_linkSource == nullptr && m_relinkSource == nullptr;
@@ -144,7 +145,7 @@ void SpriteSheetPanel::OnMouseMotion(wxMouseEvent& event)
         SetFocus();
     const wxPoint p = event.GetPosition();
     if (event.MiddleIsDown())
-        m_panOffset = m_panAtPress + (p - m_pressPos);
+        m_panOffset = SaturatingSum(m_panAtPress, SaturatingDifference(p, m_pressPos));
     if (event.LeftIsDown())
     {
         if (m_currentNode != nullptr)
@@ -152,9 +153,9 @@ void SpriteSheetPanel::OnMouseMotion(wxMouseEvent& event)
             const wxPoint travel = p - m_anchor;
             for (const auto& node : gNodeGraph.Nodes)
                 if (!node->IsDeleted && node->IsSelected &&
-                    node->Position != node->DragOrigin + travel)
+                    node->Position != SaturatingSum(node->DragOrigin, travel))
                 {
-                    node->Position = node->DragOrigin + travel;
+                    node->Position = SaturatingSum(node->DragOrigin, travel);
                     m_scene.NoteMoved(*node);
                 }
         }
@@ -182,7 +183,8 @@ void SpriteSheetPanel::OnMouseUp(wxMouseEvent& event)
     const bool changes = m_bandSelecting || m_linking || m_relinking;
     if (m_bandSelecting)
     {
-        m_currentNode = SelectNodesInBand(m_anchor - m_panOffset, m_dragEnd - m_panOffset);
+        m_currentNode = SelectNodesInBand(SaturatingDifference(m_anchor, m_panOffset),
+                                          SaturatingDifference(m_dragEnd, m_panOffset));
         m_bandSelecting = false;
     }
     if (m_linking)

@@ -139,7 +139,7 @@ private:
     std::vector<NodeFootprint> m_footprints; ///< their shapes on screen, while culling
     struct Connectors
     {
-        wxPoint top, bottom;
+        ScreenPoint top, bottom;
     };
     std::vector<Connectors> m_connectors;   ///< the centres of every node's connectors, by position
     std::vector<LinkEnds> m_shownLinks;     ///< the links that may reach the view, in order

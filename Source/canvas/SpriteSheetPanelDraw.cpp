@@ -12,6 +12,7 @@
 #include "canvas/LinkShape.h"
 #include "canvas/NodeDraw.h"
 #include "canvas/RepeatedLinks.h"
+#include "scene/Clip.h"
 
 #include <wx/dc.h>
 #include <wx/graphics.h>
@@ -142,8 +143,7 @@ void SpriteSheetPanel::DrawNodes(wxDC& dc)
                 ListForDrawing(*node, linkOrder, texts);
         }
         // Where links start and end, worked out while the node is at hand.
-        m_connectors[i] = {TopConnectorCentre(*node, m_panOffset),
-                           BottomConnectorCentre(*node, m_panOffset)};
+        m_connectors[i] = {LinkEnd(*node, m_panOffset), LinkStart(*node, m_panOffset)};
     }
     // What hides what is worked out in pixels, one per unit: not on a scaled or turned DC.
     const bool onePixelPerUnit =
@@ -201,11 +201,10 @@ void SpriteSheetPanel::DrawLinks(wxDC& dc)
     const auto& nodes = gNodeGraph.Nodes;
     for (const RenderState::Listing& link : m_render.Links())
     {
-        const wxPoint start = m_connectors[link.parent].bottom;
-        const wxPoint end =
-            (link.child & RenderState::kForeign) == 0
-                ? m_connectors[link.child].top
-                : TopConnectorCentre(*m_render.ForeignChild(link.child), m_panOffset);
+        const ScreenPoint start = m_connectors[link.parent].bottom;
+        const ScreenPoint end = (link.child & RenderState::kForeign) == 0
+                                    ? m_connectors[link.child].top
+                                    : LinkEnd(*m_render.ForeignChild(link.child), m_panOffset);
         if (!LinkReaches(start, end, *visible))
             continue;
         m_shownLinks.push_back({start, end});
@@ -274,5 +273,10 @@ void SpriteSheetPanel::DrawGrid(wxDC& dc)
         for (const int y : {ch + py - 1, ch + py, ch + py + 1})
             dc.DrawLine(0, y, cw, y);
     }
-    dc.DrawLabel("0", wxNullBitmap, wxRect(px, ch + py, 0, 0), wxALIGN_CENTRE, -1);
+    // Only where it can be seen: far away it would wrap around into view.
+    const std::int64_t labelY = Wide(ch) + py;
+    if (px > -kClipMargin && px < cw + kClipMargin && labelY > -kClipMargin &&
+        labelY < ch + kClipMargin)
+        dc.DrawLabel("0", wxNullBitmap, wxRect(px, static_cast<int>(labelY), 0, 0), wxALIGN_CENTRE,
+                     -1);
 }

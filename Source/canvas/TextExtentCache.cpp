@@ -1,5 +1,7 @@
 #include "canvas/TextExtentCache.h"
 
+#include "scene/NodePicture.h"
+
 #include "canvas/LongText.h"
 #include "text/TextConv.h"
 
@@ -38,9 +40,7 @@ void TextExtentCache::Clear()
 
 wxString TextExtentCache::TitleText(const std::string& type, unsigned linkOrder)
 {
-    wxString title = ToWide(type);
-    title << " [" << linkOrder << "]";
-    return title;
+    return NodeTitleText(type, linkOrder);
 }
 
 wxSize TextExtentCache::Measure(wxDC& dc, const wxString& text)

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <new>
 
-ProjectLoadResult OpenProjectFile(const std::string& path, NodeGraph& graph)
+namespace
+{
+template <class Load> ProjectLoadResult LoadWithinMemory(const Load& load)
 {
     try
     {
-        return LoadProjectFile(path, graph);
+        return load();
     }
     catch (const std::bad_alloc&)
     {
@@ -18,6 +20,17 @@ ProjectLoadResult OpenProjectFile(const std::string& path, NodeGraph& graph)
         result.error = std::string("the file is too large to load: ") + std::strerror(ENOMEM);
         return result;
     }
+}
+} // namespace
+
+ProjectLoadResult OpenProjectFile(const std::string& path, NodeGraph& graph, ProjectSourceMap* map)
+{
+    return LoadWithinMemory([&] { return LoadProjectFile(path, graph, map); });
+}
+
+ProjectLoadResult OpenProjectText(std::string& text, NodeGraph& graph, ProjectSourceMap* map)
+{
+    return LoadWithinMemory([&] { return LoadProjectText(text, graph, map); });
 }
 
 ExportResult ExportProjectFile(const std::string& path, const NodeGraph& graph)

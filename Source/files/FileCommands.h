@@ -11,8 +11,14 @@
 class NodeGraph;
 
 /// Reads the project at `path` into `graph` as Open does: all or nothing, and a file too large
-/// for memory is refused with a reason instead of ending the program.
-ProjectLoadResult OpenProjectFile(const std::string& path, NodeGraph& graph);
+/// for memory is refused with a reason instead of ending the program. `map`, when given, is
+/// filled as LoadProjectFile fills it.
+ProjectLoadResult OpenProjectFile(const std::string& path, NodeGraph& graph,
+                                  ProjectSourceMap* map = nullptr);
+
+/// Loads `text` (modified in place) as OpenProjectFile loads a file's text.
+ProjectLoadResult OpenProjectText(std::string& text, NodeGraph& graph,
+                                  ProjectSourceMap* map = nullptr);
 
 /// Exports `graph` to `path` as Export As does; running out of memory part way is a failed
 /// export (the file is left as it was), not the end of the program.

@@ -58,7 +58,7 @@ private:
 };
 } // namespace
 
-ProjectLoadResult LoadProjectFile(const std::string& path, NodeGraph& graph)
+ProjectLoadResult LoadProjectFile(const std::string& path, NodeGraph& graph, ProjectSourceMap* map)
 {
     // Only a regular file is read. Anything else could block the open (a FIFO without a
     // writer) or never end (a device): it is refused from its status, before it is opened,
@@ -90,7 +90,7 @@ ProjectLoadResult LoadProjectFile(const std::string& path, NodeGraph& graph)
     // read whole first and parsed at full speed.
     if (size <= kReadWholeBytes)
         text.ReadAll();
-    return ParseAndLoad(text, static_cast<std::size_t>(size), graph);
+    return ParseAndLoad(text, static_cast<std::size_t>(size), graph, map);
 }
 
 bool CanOpenProjectFile(const std::string& path)

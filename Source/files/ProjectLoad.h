@@ -18,19 +18,21 @@ namespace ProjectLoading
 {
 class ProjectText;
 
-/// One node as the file describes it; the strings point into the parsed buffer.
+/// One node as the file describes it; the strings point into the parsed buffer. Laid out in 64
+/// bytes, as a load stores one for every node.
 struct NodeRecord
 {
     const char* type = nullptr;
-    std::size_t typeLength = 0;
     const char* text = nullptr;
-    std::size_t textLength = 0;
+    std::uint32_t typeLength = 0;
+    std::uint32_t textLength = 0;
     wxPoint position;
     wxPoint halfExtent;
-    bool isHead = false;
     std::uint32_t tag = 0;
     std::int32_t parentTag = -1;
     std::uint32_t index = 0;
+    std::uint32_t offset = 0; ///< of the object's "{" in the text (see NodeSource)
+    bool isHead = false;
 };
 
 /// The whole document checked and gathered, ready to be built.
@@ -44,12 +46,17 @@ struct Project
 /// Parses and checks the whole of `text` into `project`; ok when it is a sound project.
 ProjectLoadResult ParseProject(ProjectText& text, std::size_t size, Project& project);
 
+/// Where each of the checked `project`'s nodes stands in its text, for `map`.
+void MapSource(const Project& project, ProjectSourceMap& map);
+
 /// Replaces the contents of `graph` with the checked `project`; leaves it as it was when
 /// memory runs out.
 void BuildGraph(const Project& project, NodeGraph& graph);
 
-/// Parses `text` and, when it is a sound project, replaces the contents of `graph` with it.
-ProjectLoadResult ParseAndLoad(ProjectText& text, std::size_t size, NodeGraph& graph);
+/// Parses `text` and, when it is a sound project, replaces the contents of `graph` with it;
+/// fills `map` too when it is given.
+ProjectLoadResult ParseAndLoad(ProjectText& text, std::size_t size, NodeGraph& graph,
+                               ProjectSourceMap* map);
 
 /// A file refused before its text was looked at.
 ProjectLoadResult NotRead(std::string error);

@@ -13,6 +13,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ProjectLoading
 {
@@ -89,9 +90,22 @@ struct MemberValue
     bool isPoint = false;
 };
 
-/// Checks one element of "Nodes" from its members (nullptr: absent); returns an empty string
-/// when it is sound.
-std::string ReadNode(const MemberValue* const (&members)[kNodeMemberCount], NodeRecord& record)
+/// What is wrong with one element of "Nodes", and the member whose value it is about
+/// (kNodeMemberCount: the object as a whole, which lacks a member).
+struct NodeFaultText
+{
+    std::string text; ///< empty when the node is sound
+    int member = kNodeMemberCount;
+
+    NodeFaultText() = default;
+    NodeFaultText(std::string words, int about = kNodeMemberCount)
+        : text(std::move(words)), member(about)
+    {
+    }
+};
+
+/// Checks one element of "Nodes" from its members (nullptr: absent).
+NodeFaultText ReadNode(const MemberValue* const (&members)[kNodeMemberCount], NodeRecord& record)
 {
     for (int i = 0; i < kIndex; ++i)
     {
@@ -101,39 +115,44 @@ std::string ReadNode(const MemberValue* const (&members)[kNodeMemberCount], Node
 
     const MemberValue& type = *members[kNodeType];
     if (!type.isString)
-        return "has a \"NodeType\" that is not a string";
+        return {"has a \"NodeType\" that is not a string", kNodeType};
     record.type = type.string;
     record.typeLength = type.length;
     if (record.typeLength > kMaxNodeTypeBytes)
-        return "has a \"NodeType\" longer than " + std::to_string(kMaxNodeTypeBytes) + " bytes";
+        return {"has a \"NodeType\" longer than " + std::to_string(kMaxNodeTypeBytes) + " bytes",
+                kNodeType};
 
     const MemberValue& text = *members[kNodeText];
     if (!text.isString)
-        return "has a \"NodeText\" that is not a string";
+        return {"has a \"NodeText\" that is not a string", kNodeText};
     record.text = text.string;
     record.textLength = text.length;
     if (record.textLength > kMaxNodeTextBytes)
-        return "has a \"NodeText\" longer than " + std::to_string(kMaxNodeTextBytes) + " bytes";
+        return {"has a \"NodeText\" longer than " + std::to_string(kMaxNodeTextBytes) + " bytes",
+                kNodeText};
 
     if (!members[kPosition]->isPoint)
-        return "has a \"Position\" that is not an array of two integers from -2147483648 to "
-               "2147483647";
+        return {"has a \"Position\" that is not an array of two integers from -2147483648 to "
+                "2147483647",
+                kPosition};
     record.position = members[kPosition]->point;
     if (!members[kHalfExtent]->isPoint)
-        return "has a \"HalfExtent\" that is not an array of two integers from -2147483648 "
-               "to 2147483647";
+        return {"has a \"HalfExtent\" that is not an array of two integers from -2147483648 "
+                "to 2147483647",
+                kHalfExtent};
     record.halfExtent = members[kHalfExtent]->point;
 
     record.isHead = members[kIsHead]->isTrue;
 
     const MemberValue& tag = *members[kTag];
     if (!tag.isUint)
-        return "has a \"Tag\" that is not an integer from 0 to 4294967295";
+        return {"has a \"Tag\" that is not an integer from 0 to 4294967295", kTag};
     record.tag = tag.asUint;
 
     const MemberValue& parentTag = *members[kParentTag];
     if (!parentTag.isInt)
-        return "has a \"ParentTag\" that is not an integer from -2147483648 to 2147483647";
+        return {"has a \"ParentTag\" that is not an integer from -2147483648 to 2147483647",
+                kParentTag};
     record.parentTag = parentTag.asInt;
 
     if (const MemberValue* index = members[kIndex])
@@ -143,7 +162,8 @@ std::string ReadNode(const MemberValue* const (&members)[kNodeMemberCount], Node
         else if (index->isInt)
             record.index = static_cast<std::uint32_t>(index->asInt);
         else
-            return "has an \"Index\" that is not an integer from -2147483648 to 4294967295";
+            return {"has an \"Index\" that is not an integer from -2147483648 to 4294967295",
+                    kIndex};
     }
     return {};
 }
@@ -153,26 +173,43 @@ std::string ReadNode(const MemberValue* const (&members)[kNodeMemberCount], Node
 /// `"Tag":0,"ParentTag":0}`. A text of n bytes holds at most n / 98 sound nodes.
 constexpr std::size_t kShortestNodeText = 98;
 
+/// A fault of the document and the byte offset it is about.
+struct PlacedFault
+{
+    std::string text; ///< empty when there is none
+    std::size_t offset = 0;
+};
+
 /// Takes the parser's events and keeps only what a project needs: the first "TagCount" and
 /// "Nodes" of the root object and, of each node object, the first occurrence of each member.
 /// Everything else, however deeply nested, is passed over without being stored, so the parse
 /// holds no document tree. The first faulty node is remembered and the parse goes on, since
 /// a fault in the JSON itself, later in the text, is the one to report.
+///
+/// Places: the handler follows the stream's read position. Both streams it is used with are
+/// copied into the parser's string and number scanners (StreamTraits::copyOptimization), so
+/// while a string or number is reported the followed position is still at its first byte; a
+/// literal (null, true, false) is reported after it was read, and the start of an object or
+/// array before its bracket is taken.
 class ProjectHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ProjectHandler>
 {
 public:
-    ProjectHandler(Project& project, std::size_t textSize) : m_project(project)
+    ProjectHandler(Project& project, std::size_t textSize, const char* text)
+        : m_project(project), m_text(text)
     {
         // Touched only as far as records are stored, so the bound costs no memory beyond that.
         m_project.nodes.reserve(textSize / kShortestNodeText + 1);
     }
 
-    bool Null() { return Scalar(MemberValue()); }
+    /// The stream's read position, which the handler reads for the places it keeps.
+    void Follow(char* const* position) { m_position = position; }
+
+    bool Null() { return Scalar(MemberValue(), Here() - 4); }
     bool Bool(bool value)
     {
         MemberValue scalar;
         scalar.isTrue = value;
-        return Scalar(scalar);
+        return Scalar(scalar, Here() - (value ? 4 : 5));
     }
     bool Int(int value)
     {
@@ -181,7 +218,7 @@ public:
         scalar.asInt = value;
         scalar.isUint = value >= 0;
         scalar.asUint = static_cast<std::uint32_t>(value);
-        return Scalar(scalar);
+        return Scalar(scalar, Here());
     }
     bool Uint(unsigned value)
     {
@@ -190,19 +227,19 @@ public:
         scalar.asUint = value;
         scalar.isInt = value <= static_cast<unsigned>(std::numeric_limits<std::int32_t>::max());
         scalar.asInt = static_cast<std::int32_t>(value);
-        return Scalar(scalar);
+        return Scalar(scalar, Here());
     }
     // The parser hands out 64-bit and fractional numbers only beyond the 32-bit ranges.
-    bool Int64(std::int64_t) { return Scalar(MemberValue()); }
-    bool Uint64(std::uint64_t) { return Scalar(MemberValue()); }
-    bool Double(double) { return Scalar(MemberValue()); }
+    bool Int64(std::int64_t) { return Scalar(MemberValue(), Here()); }
+    bool Uint64(std::uint64_t) { return Scalar(MemberValue(), Here()); }
+    bool Double(double) { return Scalar(MemberValue(), Here()); }
     bool String(const char* text, rapidjson::SizeType length, bool)
     {
         MemberValue scalar;
         scalar.isString = true;
         scalar.string = text;
         scalar.length = length;
-        return Scalar(scalar);
+        return Scalar(scalar, Here());
     }
 
     bool StartObject() { return Start(true); }
@@ -242,20 +279,20 @@ public:
     }
 
     /// After a successful parse: the first fault of the document, in the order of the
-    /// checks (root, then "TagCount", then "Nodes", then its elements), or empty.
-    std::string Fault() const
+    /// checks (root, then "TagCount", then "Nodes", then its elements), or none.
+    PlacedFault Fault() const
     {
         if (!m_rootIsObject)
-            return "the document is not a JSON object";
+            return {"the document is not a JSON object", m_rootStart};
         if (!m_tagCountSeen)
-            return "it has no \"TagCount\"";
+            return {"it has no \"TagCount\"", m_rootStart};
         if (!m_tagCount.isUint)
-            return "its \"TagCount\" is not an integer from 0 to 4294967295";
+            return {"its \"TagCount\" is not an integer from 0 to 4294967295", m_tagCountStart};
         if (!m_nodesSeen)
-            return "it has no \"Nodes\"";
+            return {"it has no \"Nodes\"", m_rootStart};
         if (!m_nodesIsArray)
-            return "its \"Nodes\" is not an array";
-        return m_nodeFault;
+            return {"its \"Nodes\" is not an array", m_nodesStart};
+        return {m_nodeFault, m_nodeFaultOffset};
     }
     std::uint32_t FileTagCount() const { return m_tagCount.asUint; }
 
@@ -283,7 +320,10 @@ private:
             ++m_pointElements;
     }
 
-    bool Scalar(const MemberValue& value)
+    std::size_t Here() const { return static_cast<std::size_t>(*m_position - m_text); }
+
+    /// A value that is no object or array, which starts at `start`.
+    bool Scalar(const MemberValue& value, std::size_t start)
     {
         if (m_ignored > 0)
             return true;
@@ -291,19 +331,29 @@ private:
         {
         case kTop:
             m_rootIsObject = false;
+            m_rootStart = start;
             break;
         case kRootObject:
             if (m_target == kTargetTagCount)
+            {
                 m_tagCount = value;
+                m_tagCountStart = start;
+            }
             else if (m_target == kTargetNodes)
+            {
                 m_nodesIsArray = false;
+                m_nodesStart = start;
+            }
             break;
         case kNodesArray:
-            NodeFault(m_nodePosition, "is not an object");
+            NodeFault(m_nodePosition, "is not an object", start);
             break;
         case kNodeObject:
             if (m_target != kSkip)
+            {
                 m_members[m_target] = value;
+                m_memberStarts[m_target] = start;
+            }
             break;
         case kPointArray:
             PointElement(value);
@@ -325,27 +375,35 @@ private:
         {
         case kTop:
             m_rootIsObject = object;
+            m_rootStart = Here();
             entered = Enter(object, kRootObject);
             break;
         case kRootObject:
             if (m_target == kTargetNodes)
             {
                 m_nodesIsArray = !object;
+                m_nodesStart = Here();
                 entered = Enter(!object, kNodesArray);
             }
             else if (m_target == kTargetTagCount)
+            {
                 m_tagCount = MemberValue();
+                m_tagCountStart = Here();
+            }
             break;
         case kNodesArray:
             if (object && m_nodeFault.empty())
             {
                 std::fill(std::begin(m_memberSeen), std::end(m_memberSeen), false);
+                m_nodeStart = Here();
                 entered = Enter(true, kNodeObject);
             }
             else if (!object)
-                NodeFault(m_nodePosition, "is not an object");
+                NodeFault(m_nodePosition, "is not an object", Here());
             break;
         case kNodeObject:
+            if (m_target != kSkip)
+                m_memberStarts[m_target] = Here();
             if (m_target == kPosition || m_target == kHalfExtent)
             {
                 m_pointMember = m_target;
@@ -418,36 +476,54 @@ private:
         for (int i = 0; i < kNodeMemberCount; ++i)
             members[i] = m_memberSeen[i] ? &m_members[i] : nullptr;
         NodeRecord record;
-        const std::string fault = ReadNode(members, record);
-        if (!fault.empty())
-            NodeFault(m_nodePosition, fault);
+        const NodeFaultText fault = ReadNode(members, record);
+        if (!fault.text.empty())
+            NodeFault(m_nodePosition, fault.text,
+                      fault.member == kNodeMemberCount ? m_nodeStart
+                                                       : m_memberStarts[fault.member]);
         else
+        {
+            // Offsets beyond 4 GiB are kept at the largest one there is.
+            record.offset = static_cast<std::uint32_t>(
+                std::min<std::size_t>(m_nodeStart, std::numeric_limits<std::uint32_t>::max()));
             m_project.nodes.push_back(record);
+        }
     }
 
-    void NodeFault(std::size_t position, const std::string& fault)
+    void NodeFault(std::size_t position, const std::string& fault, std::size_t offset)
     {
         if (m_nodeFault.empty())
+        {
             m_nodeFault = "the node at position " + std::to_string(position) +
                           " of \"Nodes\" (counting from 0) " + fault;
+            m_nodeFaultOffset = offset;
+        }
     }
 
     Project& m_project;
+    const char* m_text;
+    char* const* m_position = nullptr;
     Context m_current = kTop;
     std::vector<Context> m_contexts; ///< the enclosing ones; never deeper than a point array
     std::size_t m_ignored = 0;       ///< depth inside a value that is passed over
     int m_target = kSkip;            ///< what the value after the last key fills
 
     bool m_rootIsObject = false;
+    std::size_t m_rootStart = 0;
     bool m_tagCountSeen = false;
     MemberValue m_tagCount;
+    std::size_t m_tagCountStart = 0;
     bool m_nodesSeen = false;
     bool m_nodesIsArray = false;
+    std::size_t m_nodesStart = 0;
 
     std::size_t m_nodePosition = 0;
     std::string m_nodeFault;
+    std::size_t m_nodeFaultOffset = 0;
+    std::size_t m_nodeStart = 0; ///< of the current node object's "{"
     bool m_memberSeen[kNodeMemberCount] = {};
     MemberValue m_members[kNodeMemberCount];
+    std::size_t m_memberStarts[kNodeMemberCount] = {}; ///< where each member's value starts
 
     int m_pointMember = kPosition;
     std::size_t m_pointElements = 0;
@@ -482,10 +558,10 @@ std::uint32_t TagCountAfterLoad(const Project& project, std::uint64_t nextTag)
 }
 
 /// After a sound parse: the project's own faults, and its TagCount after the load.
-std::string CheckProject(const ProjectHandler& handler, Project& project)
+PlacedFault CheckProject(const ProjectHandler& handler, Project& project)
 {
-    std::string fault = handler.Fault();
-    if (!fault.empty())
+    PlacedFault fault = handler.Fault();
+    if (!fault.text.empty())
         return fault;
     project.fileTagCount = handler.FileTagCount();
     std::uint64_t nextTag = 0; // one past the largest tag
@@ -495,10 +571,20 @@ std::string CheckProject(const ProjectHandler& handler, Project& project)
     return {};
 }
 
-ProjectLoadResult Refuse(std::string reason)
+ProjectLoadResult Refuse(std::string reason, std::size_t offset)
 {
     ProjectLoadResult result;
     result.error = std::move(reason);
+    result.errorOffset = offset;
+    return result;
+}
+
+/// A refusal of text that is not JSON, with the offset in its words as well.
+ProjectLoadResult RefuseJson(const std::string& reason, std::size_t offset)
+{
+    const std::string words = " (at offset " + std::to_string(offset) + ")";
+    ProjectLoadResult result = Refuse("not valid JSON: " + reason + words, offset);
+    result.offsetWordsLength = words.size();
     return result;
 }
 
@@ -506,16 +592,18 @@ ProjectLoadResult Refuse(std::string reason)
 
 ProjectLoadResult ParseProject(ProjectText& text, std::size_t size, Project& project)
 {
-    ProjectHandler handler(project, size);
+    ProjectHandler handler(project, size, text.Begin());
     rapidjson::Reader reader;
     if (text.Complete())
     {
         rapidjson::InsituStringStream stream(text.Begin());
+        handler.Follow(&stream.src_);
         reader.Parse<kParseFlags>(stream, handler);
     }
     else
     {
         ProjectTextStream stream(text);
+        handler.Follow(stream.Position());
         reader.Parse<kParseFlags>(stream, handler);
     }
     if (text.ReadError() != 0)
@@ -525,21 +613,28 @@ ProjectLoadResult ParseProject(ProjectText& text, std::size_t size, Project& pro
     const std::size_t zero = text.ZeroAt();
     if (zero != ProjectText::kNoZero &&
         (!reader.HasParseError() || reader.GetErrorOffset() >= zero))
-        return Refuse("not valid JSON: the file holds a zero byte (at offset " +
-                      std::to_string(zero) + ")");
+        return RefuseJson("the file holds a zero byte", zero);
     if (reader.HasParseError())
     {
         std::string reason = rapidjson::GetParseError_En(reader.GetParseErrorCode());
         if (!reason.empty() && reason.back() == '.')
             reason.pop_back();
-        return Refuse("not valid JSON: " + reason + " (at offset " +
-                      std::to_string(reader.GetErrorOffset()) + ")");
+        return RefuseJson(reason, reader.GetErrorOffset());
     }
-    const std::string fault = CheckProject(handler, project);
-    if (!fault.empty())
-        return Refuse("not a valid project: " + fault);
+    const PlacedFault fault = CheckProject(handler, project);
+    if (!fault.text.empty())
+        return Refuse("not a valid project: " + fault.text, fault.offset);
     ProjectLoadResult result;
     result.ok = true;
     return result;
+}
+
+void MapSource(const Project& project, ProjectSourceMap& map)
+{
+    std::vector<NodeSource> nodes;
+    nodes.reserve(project.nodes.size());
+    for (const NodeRecord& record : project.nodes)
+        nodes.push_back({record.offset, record.parentTag});
+    map.nodes = std::move(nodes);
 }
 } // namespace ProjectLoading

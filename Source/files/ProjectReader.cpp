@@ -32,13 +32,17 @@ ProjectLoadResult Unreadable(const std::string& reason)
 }
 
 /// Parses `text` and, when it is a sound project, replaces the contents of `graph` with it.
-ProjectLoadResult ParseAndLoad(ProjectText& text, std::size_t size, NodeGraph& graph)
+ProjectLoadResult ParseAndLoad(ProjectText& text, std::size_t size, NodeGraph& graph,
+                               ProjectSourceMap* map)
 {
     // The records point into the text, where the parser decoded the strings.
     Project project;
     ProjectLoadResult parsed = ParseProject(text, size, project);
     if (!parsed.ok)
         return parsed;
+    // Before the graph changes, so that running out of memory here leaves it as it was.
+    if (map != nullptr)
+        MapSource(project, *map);
 
     const bool replacesNodes = !graph.Nodes.empty();
     BuildGraph(project, graph);
@@ -54,8 +58,8 @@ ProjectLoadResult ParseAndLoad(ProjectText& text, std::size_t size, NodeGraph& g
 }
 } // namespace ProjectLoading
 
-ProjectLoadResult LoadProjectText(std::string& text, NodeGraph& graph)
+ProjectLoadResult LoadProjectText(std::string& text, NodeGraph& graph, ProjectSourceMap* map)
 {
     ProjectLoading::ProjectText project(&text[0], text.size(), -1);
-    return ProjectLoading::ParseAndLoad(project, text.size(), graph);
+    return ProjectLoading::ParseAndLoad(project, text.size(), graph, map);
 }

@@ -136,6 +136,8 @@ public:
         }
     }
     std::size_t Tell() const { return static_cast<std::size_t>(m_src - m_text->Begin()); }
+    /// The read position, for a handler that keeps places in the text.
+    char* const* Position() const { return &m_src; }
     Ch* PutBegin() { return m_dst = m_src; }
     void Put(Ch c) { *m_dst++ = c; }
     void Flush() {}
@@ -152,5 +154,15 @@ template <> inline void rapidjson::SkipWhitespace(ProjectLoading::ProjectTextStr
 {
     stream.SkipWhitespace();
 }
+
+/// Scanned through a copy, as RapidJSON's own in-situ stream is: the parser keeps the copy's
+/// position in a register, and the project's handler sees the same places with either stream.
+template <> struct rapidjson::StreamTraits<ProjectLoading::ProjectTextStream>
+{
+    enum
+    {
+        copyOptimization = 1
+    };
+};
 
 #endif

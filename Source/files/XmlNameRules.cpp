@@ -229,4 +229,8 @@ std::string LabelProblem(const Node& node)
     const std::string problem = CharacterDataProblem(node.NodeText);
     return problem.empty() ? std::string() : BadLabelMessage(node, problem);
 }
+
+std::string CharacterDataFault(const std::string& text) { return CharacterDataProblem(text); }
+
+std::string ShownText(const std::string& text) { return Shown(text); }
 } // namespace XmlExporting

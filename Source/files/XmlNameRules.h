@@ -21,6 +21,14 @@ std::string BadNameMessage(const Node& node);
 
 /// The refusal for a leaf whose label is not plain text, or empty when XML can hold it.
 std::string LabelProblem(const Node& node);
+
+/// What is wrong with `text` as XML character data, in words that follow "the label" ("holds
+/// the control character 0x01, which an XML file cannot hold"); empty when XML can hold it.
+std::string CharacterDataFault(const std::string& text);
+
+/// `text` as a message can show it: bytes that are not printable UTF-8 as \xNN, long texts cut
+/// short.
+std::string ShownText(const std::string& text);
 } // namespace XmlExporting
 
 #endif

@@ -2,6 +2,7 @@
 #ifndef KESTREL_CHILDPROCESS_H
 #define KESTREL_CHILDPROCESS_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,15 @@ struct ProcessOptions
 {
     /// When set, standard output goes to this file instead of being collected.
     std::string stdoutFile;
+    /// Standard output closed in the child (as by the shell's ">&-").
+    bool stdoutClosed = false;
+    /// When set, standard error goes to this file instead of being collected.
+    std::string stderrFile;
+    /// When set, standard input is this file; otherwise it is a pipe that is given
+    /// `stdinText`, `stdinRepeat` times over, and then closed.
+    std::string stdinFile;
+    std::string stdinText;
+    std::size_t stdinRepeat = 1;
 };
 
 /// Runs `argv` (argv[0] is the program's path) with the environment of the tests minus

@@ -1,9 +1,8 @@
-// kestrel-cli check: one line per project that fails, naming the file and the editor's
-// reason; with --verbose a line for every project.
+// kestrel-cli check: a line for each problem of each project that fails, naming the file and
+// the place; with --verbose a line for every project that passes.
 #include "CliTestSupport.h"
 #include "TestFiles.h"
 
-#include "files/FileCommands.h"
 #include "model/Node.h"
 #include "files/ProjectReader.h"
 
@@ -24,8 +23,6 @@ std::string LoadError(const std::string& path)
     return LoadProjectFile(path, graph).error;
 }
 
-const char kNotLinked[] = "Hi. Your nodes are not linked properly or no Head node is set...";
-
 struct CheckCase
 {
     const char* name;
@@ -41,6 +38,17 @@ std::vector<CheckCase> CheckCases()
     const std::string cycle = Project("projects/three_cycle.json");
     const std::string comma = Project("malformed/trailing_comma.json");
     const std::string missing = Project("projects/no_such_project.json");
+    // Worked out from the files: three_cycle.json has no head; the link of its last node (line
+    // 6) to tag 1 would close the loop 1 -> 2 -> 3 -> 1, so it is not made; and its first
+    // node, a Selector (line 2), is nobody's parent.
+    const std::vector<std::string> cycleLines{
+        cycle + ":1:1: error: no node is the root; make the top node of the tree the root with "
+                "Set Root",
+        cycle + ":2:3: error: node 0 (Selector) has no children, but only an Action may be a leaf",
+        cycle + ":6:3: error: node 3 (Selector) has no parent and is not the root; its ParentTag "
+                "1 names node 1 (Selector), which is linked below it"};
+    std::vector<std::string> cycleTwice = cycleLines;
+    cycleTwice.insert(cycleTwice.end(), cycleLines.begin(), cycleLines.end());
     return {
         {"AllGoodSaysNothing", {"check", good, labels}, 0, {}},
         {"VerboseNamesEveryProject",
@@ -50,19 +58,14 @@ std::vector<CheckCase> CheckCases()
         {"FailuresInTheGivenOrder",
          {"check", cycle, good, comma, missing},
          1,
-         {cycle + ": loads, but would not export: " + kNotLinked,
-          comma + ": Cannot open the project 'trailing_comma.json': " + LoadError(comma),
-          missing + ": Cannot open the project 'no_such_project.json': " + LoadError(missing)}},
+         {cycleLines[0], cycleLines[1], cycleLines[2],
+          comma + ":4:1: error: not valid JSON: Invalid value",
+          missing + ": error: the file cannot be opened: No such file or directory"}},
         {"VerboseMixesBoth",
          {"check", "-v", good, cycle},
          1,
-         {good + ": loads and would export",
-          cycle + ": loads, but would not export: " + kNotLinked}},
-        {"TheSameFileTwice",
-         {"check", cycle, cycle},
-         1,
-         {cycle + ": loads, but would not export: " + kNotLinked,
-          cycle + ": loads, but would not export: " + kNotLinked}},
+         {good + ": loads and would export", cycleLines[0], cycleLines[1], cycleLines[2]}},
+        {"TheSameFileTwice", {"check", cycle, cycle}, 1, cycleTwice},
     };
 }
 
@@ -94,7 +97,9 @@ TEST(CliCheckAll, EveryProjectFixtureLoads)
     for (const std::string& name : FolderEntries(TestDataPath("projects")))
         args.push_back(Project("projects/" + name));
     const ProcessResult result = RunCli(args);
-    EXPECT_EQ(result.err.find("Cannot open"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("not valid JSON"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("not a valid project"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(": error: the file"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find(Project("projects/export_example.json")), std::string::npos);
 }
 
@@ -118,8 +123,7 @@ TEST(CliCheckAll, WhatIsNoRegularFileIsRefusedAtOnce)
             const ProcessResult result = RunCli(args);
             EXPECT_EQ(result.status, 1);
             EXPECT_EQ(result.out, "");
-            EXPECT_EQ(result.err, path + ": Cannot open the project '" + BaseName(path) +
-                                      "': " + LoadError(path) + "\n");
+            EXPECT_EQ(result.err, path + ": error: " + LoadError(path) + "\n");
         }
     }
     EXPECT_FALSE(FileExists(dir.File("tree.xml")));
@@ -137,10 +141,11 @@ TEST(CliCheckAll, NoMalformedFileLoads)
     for (const char c : result.err)
         lines += c == '\n' ? 1 : 0;
     EXPECT_EQ(lines, names.size());
+    // Each line starts with its file's name and a place in it (the places themselves are in
+    // CliDiagnosticsTest).
+    const std::string lineStarts = "\n" + result.err;
     for (const std::string& name : names)
-        EXPECT_NE(result.err.find(Project("malformed/" + name) + ": Cannot open the project '" +
-                                  name + "': "),
-                  std::string::npos)
+        EXPECT_NE(lineStarts.find("\n" + Project("malformed/" + name) + ":"), std::string::npos)
             << name;
 }
 } // namespace

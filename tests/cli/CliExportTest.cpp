@@ -1,5 +1,6 @@
-// kestrel-cli export, run as its own process with no display: the bytes it writes and the
-// reasons it gives are those of the editor's File > Open and File > Export As.
+// kestrel-cli export, run as its own process with no display: the bytes it writes are those of
+// the editor's File > Export As, and it refuses what the editor's File > Open and Export As
+// refuse, for the reader's reasons.
 #include "CliTestSupport.h"
 #include "TestFiles.h"
 
@@ -33,14 +34,19 @@ EditorOutcome ExportLikeTheEditor(const std::string& project, const std::string&
     return outcome;
 }
 
-std::string OpenFailedLine(const std::string& project, const std::string& reason)
+/// Whether `err` is a list of the problems of `project`, each at a place in it.
+void ExpectProblemLines(const std::string& err, const std::string& project)
 {
-    std::string message = OpenFailedMessage(BaseName(project), reason);
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    return project + ": " + message + "\n";
+    const std::vector<Diagnostic> lines = ParseDiagnostics(err, project);
+    EXPECT_FALSE(lines.empty());
+    for (const Diagnostic& line : lines)
+    {
+        EXPECT_GT(line.line, 0) << line.message;
+        EXPECT_EQ(line.kind, "error") << line.message;
+    }
 }
 
-const char kTryHelp[] = "Try 'kestrel-cli --help' for more information.\n";
+const char kTryHelp[] = "kestrel-cli: note: try 'kestrel-cli --help' for more information\n";
 
 class CliExportOfProject : public ::testing::TestWithParam<std::string>
 {
@@ -81,12 +87,11 @@ TEST_P(CliExportOfProject, WritesWhatTheEditorWritesOrRefusesAsItDoes)
     else
     {
         ASSERT_TRUE(editor.exported.refused) << editor.exported.error;
-        const std::string line = project + ": " + editor.exported.error + "\n";
         EXPECT_EQ(toFile.status, 1);
-        EXPECT_EQ(toFile.err, line);
+        ExpectProblemLines(toFile.err, project);
         EXPECT_EQ(ReadFileBytes(output), kPreviousContents);
         EXPECT_EQ(toStdout.status, 1);
-        EXPECT_EQ(toStdout.err, line);
+        EXPECT_EQ(toStdout.err, toFile.err);
         EXPECT_EQ(toStdout.out, "") << "a refused export writes nothing to standard output";
     }
     // No temporary file is left behind, whatever happened.
@@ -125,7 +130,11 @@ TEST_P(CliExportOfMalformedFile, IsRefusedWithTheReadersReasonAndWritesNothing)
         const ProcessResult result = RunCli({"export", project, target});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, OpenFailedLine(project, editor.load.error));
+        // One line, at a place (the places are checked in CliDiagnosticsTest).
+        const std::vector<Diagnostic> lines = ParseDiagnostics(result.err, project);
+        ASSERT_EQ(lines.size(), 1u) << result.err;
+        EXPECT_GT(lines[0].line, 0) << result.err;
+        EXPECT_EQ(lines[0].message, editor.load.ErrorWithoutOffset());
     }
     EXPECT_EQ(ReadFileBytes(output), kPreviousContents);
     EXPECT_EQ(FolderEntries(m_dir.Path()), std::vector<std::string>{"cli.xml"});
@@ -190,7 +199,7 @@ TEST(CliExport, AnOutputThatCannotBeWrittenIsReportedAndNothingIsLeft)
         const ProcessResult result = RunCli({"export", project, output});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
-        const std::string start = output + ": Cannot export the tree to '" + output + "': ";
+        const std::string start = output + ": error: cannot write the export: ";
         EXPECT_EQ(result.err.rfind(start, 0), 0u) << result.err;
         EXPECT_GT(result.err.size(), start.size() + 1) << "a reason follows";
         EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line";
@@ -207,7 +216,7 @@ TEST(CliExport, AStandardOutputThatCannotBeWrittenIsReported)
         RunCli({"export", TestDataPath("projects/export_example.json"), "-"}, full);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
-              "-: Cannot export the tree to 'standard output': No space left on device\n");
+              "kestrel-cli: error: cannot write to standard output: No space left on device\n");
 }
 
 // ---- Hostile projects ------------------------------------------------------------------------
@@ -219,15 +228,6 @@ std::string Repeat(const std::string& piece, std::size_t times)
     for (std::size_t i = 0; i < times; ++i)
         text += piece;
     return text;
-}
-
-std::string NodeJson(const std::string& type, const std::string& text, bool head, unsigned tag,
-                     int parent)
-{
-    return "{\"NodeType\": \"" + type + "\", \"NodeText\": \"" + text +
-           "\", \"Position\": [0, 0], \"HalfExtent\": [100, 50], \"IsHead\": " +
-           (head ? "true" : "false") + ", \"Tag\": " + std::to_string(tag) +
-           ", \"ParentTag\": " + std::to_string(parent) + "}";
 }
 
 /// A chain of `depth` Selectors under the head, ending in one Action, and its export.
@@ -251,36 +251,42 @@ struct HostileCase
 {
     const char* name;
     std::string project;
-    /// The start of the reason on standard error, after "FILE: ".
-    std::string reasonStart;
+    /// Standard error, line by line, after "FILE" (the places worked out from the texts).
+    std::vector<std::string> lines;
 };
 
 std::vector<HostileCase> HostileCases()
 {
     const std::string emptyProject = "{\"TagCount\": 0, \"Nodes\": []";
+    const std::string noRoot =
+        ":1:1: error: no node is the root; make the top node of the tree the root with Set Root";
     return {
-        {"NestedArrays", Repeat("[", 1000000),
-         "Cannot open the project 'project.json': not "
-         "valid JSON: "},
+        {"NestedArrays", Repeat("[", 1000000), {":1:1000001: error: not valid JSON: Invalid value"}},
         {"NestedMemberInAnEmptyProject",
          emptyProject + ", \"Deep\": " + Repeat("[", 200000) + Repeat("]", 200000) + "}",
-         kExportNotLinkedMessage},
-        {"ManySpacesThenGarbage", Repeat(" ", 16 << 20) + "x",
-         "Cannot open the project 'project.json': not valid JSON: "},
+         {noRoot}},
+        {"ManySpacesThenGarbage",
+         Repeat(" ", 16 << 20) + "x",
+         {":1:16777217: error: not valid JSON: Invalid value"}},
         {"LabelNotUtf8",
          "{\"TagCount\": 1, \"Nodes\": [" + NodeJson("Action", "\xFF\xFE", true, 0, -1) + "]}",
-         "The tree cannot be exported: the label \"\\xFF\\xFE\" of an \"Action\" node is not "
-         "valid UTF-8 text (the byte 0xFF cannot stand there)."},
+         {":1:27: error: node 0 (Action \"\\xFF\\xFE\") has a label that is not valid UTF-8 text "
+          "(the byte 0xFF cannot stand there)"}},
         {"TypeNotUtf8",
          "{\"TagCount\": 2, \"Nodes\": [" + NodeJson("Sel\xC3(", "", true, 0, -1) + "," +
              NodeJson("Action", "", false, 1, 0) + "]}",
-         "The tree cannot be exported: the node type \"Sel\\xC3(\" is not a valid XML element "
-         "name."},
+         {":1:27: error: node 0 (\"Sel\\xC3(\") has a type that is not a valid XML element name: "
+          "an element name starts with a letter or \"_\" and holds only letters, digits, \"-\", "
+          "\"_\" and \".\", without spaces"}},
+        // The link that would close the loop, the last one, is not made; the head's tree is
+        // below the node left without a parent, and that is no second place in it.
         {"HeadInsideItsOwnLoop",
          "{\"TagCount\": 3, \"Nodes\": [" + NodeJson("Selector", "", true, 0, 2) + "," +
              NodeJson("Selector", "", false, 1, 0) + "," + NodeJson("Selector", "", false, 2, 1) +
              "]}",
-         kExportNotLinkedMessage},
+         {":1:155: error: node 1 (Selector) has no children, but only an Action may be a leaf",
+          ":1:284: error: node 2 (Selector) has no parent and is not the root; its ParentTag 1 "
+          "names node 1 (Selector), which is linked below it"}},
     };
 }
 
@@ -301,14 +307,20 @@ TEST_P(CliHostileProject, IsRefusedWithAReasonAndWritesNothing)
     const ProcessResult exported = RunCli({"export", project, output});
     EXPECT_EQ(exported.status, 1);
     EXPECT_EQ(exported.out, "");
-    const std::string start = project + ": " + GetParam().reasonStart;
-    EXPECT_EQ(exported.err.substr(0, start.size()), start);
-    EXPECT_EQ(exported.err.find('\n'), exported.err.size() - 1) << "one line";
+    std::string expected;
+    for (const std::string& line : GetParam().lines)
+        expected += project + line + "\n";
+    EXPECT_EQ(exported.err, expected);
     EXPECT_EQ(ReadFileBytes(output), kPreviousContents);
 
+    // The editor refuses it too, for the reader's reason when it does not load.
     const EditorOutcome editor = ExportLikeTheEditor(project, dir.File("editor.xml"));
-    const std::string& reason = editor.load.ok ? editor.exported.error : editor.load.error;
-    EXPECT_NE(exported.err.find(reason), std::string::npos) << "the editor's reason, whole";
+    EXPECT_TRUE(!editor.load.ok || editor.exported.refused);
+    if (!editor.load.ok)
+    {
+        EXPECT_NE(exported.err.find(std::string(editor.load.ErrorWithoutOffset())),
+                  std::string::npos);
+    }
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"project.json", "tree.xml"}));
 }
 
@@ -354,7 +366,8 @@ TEST_P(CliUsageError, ExitsWithTwoAndWritesNothing)
     const ProcessResult result = RunCli(args);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, std::string("kestrel-cli: ") + GetParam().problem + "\n" + kTryHelp);
+    EXPECT_EQ(result.err,
+              std::string("kestrel-cli: error: ") + GetParam().problem + "\n" + kTryHelp);
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
@@ -404,7 +417,7 @@ TEST(CliUsage, DoubleDashMakesTheRestFiles)
     const ProcessResult result = RunCli({"check", "--", "--verbose"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err.rfind("--verbose: Cannot open the project '--verbose': ", 0), 0u)
+    EXPECT_EQ(result.err.rfind("--verbose: error: the file cannot be opened: ", 0), 0u)
         << result.err;
 }
 } // namespace

@@ -708,35 +708,6 @@ TEST_F(CanvasDrawingTest, LeavingOutOffViewNodesChangesNoPixelAndNoSize)
 
 // --- Leaving out what lies hidden ------------------------------------------------------------
 
-/// The colours that nodes and links paint solidly; any other colour is a blend at an
-/// antialiased edge (or inside a glyph, which both pictures draw alike).
-bool IsSolidColour(const Rgb& c)
-{
-    for (const Rgb& solid : {kWhite, kBlack, kGrid, kSelectedRed, kHeadGreen, kGrey, kUnlinkedRed})
-        if (c == solid)
-            return true;
-    return false;
-}
-
-/// Whether (x, y) lies on an antialiased edge of the picture: a blended colour, or a solid
-/// one beside a pixel of another colour (an edge blended into a like colour, black on black).
-bool OnAnEdge(const wxImage& image, int x, int y)
-{
-    const Rgb c = PixelAt(image, x, y);
-    if (!IsSolidColour(c))
-        return true;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-        {
-            const int nx = x + dx;
-            const int ny = y + dy;
-            if (nx >= 0 && ny >= 0 && nx < image.GetWidth() && ny < image.GetHeight() &&
-                !(PixelAt(image, nx, ny) == c))
-                return true;
-        }
-    return false;
-}
-
 /// How a repaint's picture compares with one of everything drawn one by one.
 struct Comparison
 {
@@ -984,7 +955,19 @@ protected:
             {
                 const Rgb a = PixelAt(reference, x, y);
                 const Rgb b = PixelAt(painted, x, y);
-                if (a == b || OnAnEdge(reference, x, y) || OnAnEdge(painted, x, y))
+                // The grid is never left out: a grid pixel where the other picture has a
+                // solid colour is stale, not an edge that blends differently.
+                const auto solid = [](const Rgb& c)
+                {
+                    for (const Rgb& each : {kWhite, kBlack, kSelectedRed, kHeadGreen, kGrey,
+                                            kUnlinkedRed})
+                        if (c == each)
+                            return true;
+                    return false;
+                };
+                const bool staleGrid = (a == kGrid && solid(b)) || (b == kGrid && solid(a));
+                if (a == b ||
+                    (!staleGrid && (OnAnEdge(reference, x, y) || OnAnEdge(painted, x, y))))
                     continue;
                 if (away++ < 3)
                     ADD_FAILURE() << "after " << step << ": stale pixel at " << x << "," << y

@@ -95,3 +95,24 @@ Rgb PixelAt(const wxImage& image, int x, int y)
 {
     return Rgb{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
 }
+
+bool OnAnEdge(const wxImage& image, int x, int y)
+{
+    const Rgb c = PixelAt(image, x, y);
+    bool solid = false;
+    for (const Rgb& s : {Rgb{255, 255, 255}, Rgb{0, 0, 0}, Rgb{255, 100, 100}, Rgb{100, 150, 100},
+                         Rgb{100, 100, 100}, Rgb{150, 100, 100}})
+        solid = solid || c == s;
+    if (!solid)
+        return true;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+        {
+            const int nx = x + dx;
+            const int ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < image.GetWidth() && ny < image.GetHeight() &&
+                !(PixelAt(image, nx, ny) == c))
+                return true;
+        }
+    return false;
+}

@@ -50,6 +50,11 @@ struct Rgb
 std::ostream& operator<<(std::ostream& out, const Rgb& c);
 Rgb PixelAt(const wxImage& image, int x, int y);
 
+/// Whether (x, y) lies on an antialiased edge of a picture of nodes and links: a colour that
+/// none of them paints solidly, or a solid one beside a pixel of another colour (an edge
+/// blended into a like colour, black on black).
+bool OnAnEdge(const wxImage& image, int x, int y);
+
 // Points and sizes in failure messages as "x,y" and "w x h".
 std::ostream& operator<<(std::ostream& out, const wxPoint& p);
 std::ostream& operator<<(std::ostream& out, const wxSize& s);

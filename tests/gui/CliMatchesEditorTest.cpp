@@ -1,12 +1,14 @@
 // kestrel-cli against the real editor: every fixture opened with File > Open and exported
 // with File > Export As in the real frame, then given to kestrel-cli (which runs with no
-// display). The files must be the same bytes, and the CLI's messages the texts of the
-// editor's message boxes.
+// display). The files must be the same bytes; the CLI refuses what the editor refuses, giving
+// the reader's reasons of the editor's message boxes at a place in the file, and listing every
+// problem of a tree where the editor's box names the first.
 #include "GuiTestSupport.h"
 
 #include "CliTestSupport.h"
 #include "app/Ids.h"
 #include "app/MainFrame.h"
+#include "files/XmlExport.h"
 
 #include <algorithm>
 
@@ -58,12 +60,6 @@ protected:
         return refusal.message;
     }
 
-    static std::string OneLine(std::string message)
-    {
-        std::replace(message.begin(), message.end(), '\n', ' ');
-        return message;
-    }
-
     TempDir m_dir;
 };
 
@@ -88,7 +84,22 @@ TEST_F(CliMatchesEditorTest, EveryProjectExportsOrIsRefusedAsInTheEditor)
             ++refused;
             EXPECT_FALSE(FileExists(editorOutput));
             EXPECT_FALSE(FileExists(cliOutput));
-            EXPECT_EQ(cli.err, project + ": " + OneLine(refusal) + "\n");
+            // The editor's one message stands for the problems of links and of the head, or
+            // names the first of the others (loops, types, labels); the CLI lists them all.
+            const bool links = refusal == kExportNotLinkedMessage;
+            const std::vector<Diagnostic> lines = ParseDiagnostics(cli.err, project);
+            ASSERT_FALSE(lines.empty());
+            bool sameKind = false;
+            for (const Diagnostic& line : lines)
+            {
+                EXPECT_GT(line.line, 0) << line.message;
+                EXPECT_EQ(line.kind, "error") << line.message;
+                const bool linkProblem = line.message.find("is the root") != std::string::npos ||
+                                         line.message.find("has no parent") != std::string::npos ||
+                                         line.message.find("has no children") != std::string::npos;
+                sameKind |= linkProblem == links;
+            }
+            EXPECT_TRUE(sameKind) << refusal << "\n" << cli.err;
         }
         else
         {
@@ -111,9 +122,19 @@ TEST_F(CliMatchesEditorTest, EveryMalformedFileIsRefusedWithTheEditorsMessage)
         const std::string message = OpenInEditor(project, true);
         ASSERT_FALSE(message.empty());
 
+        // The box: "Cannot open the project 'NAME':" and the reader's reason, which gives the
+        // offset in words where there is one; the CLI: the reason at its line and column.
         const ProcessResult check = RunCli({"check", project});
         EXPECT_EQ(check.status, 1);
-        EXPECT_EQ(check.err, project + ": " + OneLine(message) + "\n");
+        const std::vector<Diagnostic> lines = ParseDiagnostics(check.err, project);
+        ASSERT_EQ(lines.size(), 1u) << check.err;
+        EXPECT_GT(lines[0].line, 0) << check.err;
+        EXPECT_EQ(lines[0].kind, "error");
+        const std::string opening = "Cannot open the project '" + name + "':\n" + lines[0].message;
+        EXPECT_EQ(message.rfind(opening, 0), 0u) << message;
+        const std::string rest = message.substr(std::min(opening.size(), message.size()));
+        EXPECT_TRUE(rest.empty() || (rest.rfind(" (at offset ", 0) == 0 && rest.back() == ')'))
+            << message;
         const ProcessResult exported = RunCli({"export", project, m_dir.File("tree.xml")});
         EXPECT_EQ(exported.status, 1);
         EXPECT_EQ(exported.err, check.err);

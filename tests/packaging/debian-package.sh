@@ -65,7 +65,8 @@ for library in libc6 libstdc++6 libwxbase3.2-1 libwxgtk3.2-1; do
 done
 [[ $(dpkg-deb -f "$editor" Recommends) == kestrel-cli ]] || fail "kestrel does not recommend kestrel-cli"
 names "$cli" >"$work/cli.depends"
-toolkit=$(grep -iE 'gtk|gdk|x11|libx|xcb|cairo|pango|glib' "$work/cli.depends" || true)
+# Its pictures are drawn with cairo and pango (and their GLib), which need no display.
+toolkit=$(grep -iE 'gtk|gdk|x11|libx|xcb' "$work/cli.depends" || true)
 [[ -z "$toolkit" ]] || fail "kestrel-cli depends on a GUI library: $(echo $toolkit)"
 
 dpkg -x "$editor" "$work/root"

@@ -255,6 +255,7 @@ bool HasEvenlySpaced(const std::vector<int>& lines, int step, int count)
 const char* const kTree = "tree.png";
 const char* const kBand = "band-selection.png";
 const char* const kRefusal = "export-refused.png";
+const char* const kRendered = "rendered-tree.png"; ///< by kestrel-cli render, not the window
 
 #define LOAD_PICTURE(variable, name)                                                               \
     const Picture variable(name);                                                                  \
@@ -320,6 +321,30 @@ INSTANTIATE_TEST_SUITE_P(
                       NodeColourCase{kRefusal, "red unlinked node", kUnlinkedFill, 1}),
     [](const auto& test)
     { return CaseName(std::string(test.param.picture) + " " + test.param.what); });
+
+// kestrel-cli's picture of the same tree: the same nodes in the same colours.
+INSTANTIATE_TEST_SUITE_P(
+    Rendered, NodeColours,
+    ::testing::Values(NodeColourCase{kRendered, "green head", kHeadFill, 1},
+                      NodeColourCase{kRendered, "grey linked nodes", kLinkedFill, 4},
+                      NodeColourCase{kRendered, "red unlinked node", kUnlinkedFill, 1}),
+    [](const auto& test)
+    { return CaseName(std::string(test.param.picture) + " " + test.param.what); });
+
+TEST(ReadmePictures, RenderedTreeIsFramedOnWhiteWithNothingSelected)
+{
+    LOAD_PICTURE(rendered, kRendered);
+    LOAD_PICTURE(tree, kTree);
+    // Framed to the drawing: smaller than the window, white at its corners (no window, border
+    // or grid), and no node outlined in the selection colour.
+    EXPECT_LT(rendered.Width(), tree.Width());
+    EXPECT_LT(rendered.Height(), tree.Height());
+    for (const auto& corner : {std::pair<int, int>{0, 0}, {rendered.Width() - 1, 0},
+                               {0, rendered.Height() - 1},
+                               {rendered.Width() - 1, rendered.Height() - 1}})
+        EXPECT_EQ(rendered.At(corner.first, corner.second), (Rgb{255, 255, 255}));
+    EXPECT_TRUE(RegionsOf(rendered, Rgb{255, 100, 100}).empty());
+}
 
 TEST(ReadmePictures, TreeOutlinesExactlyOneNodeInTheSelectionColour)
 {

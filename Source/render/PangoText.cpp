@@ -1,0 +1,94 @@
+#include "render/PangoText.h"
+
+#include "scene/TextPieces.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+
+namespace
+{
+// The toolkit gives a font of P points an absolute size of P * 96 / 72 pixels, in whole
+// pango units.
+constexpr int kNodeFontUnits = kNodeFontPoints * PANGO_SCALE * 96 / 72;
+
+void SetText(PangoLayout* layout, const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.length()));
+}
+} // namespace
+
+PangoFontDescription* NewNodeFontDescription()
+{
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family(font, kNodeFontFace);
+    pango_font_description_set_style(font, PANGO_STYLE_NORMAL);
+    pango_font_description_set_weight(font, PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(font, kNodeFontUnits);
+    return font;
+}
+
+PangoLayout* NewNodeTextLayout(cairo_t* cr, const wxString& text)
+{
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = NewNodeFontDescription();
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    SetText(layout, text);
+    return layout;
+}
+
+PangoTextMeasurer::PangoTextMeasurer()
+    : m_surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1)),
+      m_cr(cairo_create(m_surface)), m_layout(NewNodeTextLayout(m_cr, wxString()))
+{
+}
+
+PangoTextMeasurer::~PangoTextMeasurer()
+{
+    g_object_unref(m_layout);
+    cairo_destroy(m_cr);
+    cairo_surface_destroy(m_surface);
+}
+
+TextSize PangoTextMeasurer::MeasureWhole(const wxString& text)
+{
+    // An empty text measures 0 x 0, as the toolkit says, not one empty line.
+    if (text.empty())
+        return {};
+    SetText(m_layout, text);
+    int width = 0;
+    int height = 0;
+    pango_layout_get_pixel_size(m_layout, &width, &height);
+    return {width, height};
+}
+
+TextSize PangoTextMeasurer::Measure(const wxString& text)
+{
+    const auto known = m_known.find(text);
+    if (known != m_known.end())
+        return known->second;
+    TextSize size;
+    if (!IsLongText(text))
+        size = MeasureWhole(text);
+    else
+    {
+        const std::vector<std::size_t> starts = TextPieceStarts(text);
+        for (std::size_t i = 0; i < starts.size(); ++i)
+        {
+            const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.length();
+            const TextSize piece = MeasureWhole(text.substr(starts[i], end - starts[i]));
+            size.width += piece.width;
+            size.height = std::max(size.height, piece.height);
+        }
+    }
+    return m_known.emplace(text, size).first->second;
+}
+
+int PangoTextMeasurer::Baseline()
+{
+    SetText(m_layout, "X");
+    return PANGO_PIXELS(pango_layout_get_baseline(m_layout));
+}

@@ -1,0 +1,249 @@
+#include "render/SvgPainter.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace
+{
+void Number(std::string& out, double v)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, result.ptr);
+}
+
+void Number(std::string& out, std::int64_t v)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, result.ptr);
+}
+
+void Colour(std::string& out, const Rgb8& c)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", c.r, c.g, c.b);
+    out += buffer;
+}
+
+void Attribute(std::string& out, const char* name, double v)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    Number(out, v);
+    out += '"';
+}
+
+double D(std::int64_t v) { return static_cast<double>(v); }
+
+void PathPointText(std::string& out, const PathPoint& p)
+{
+    Number(out, p.x);
+    out += ' ';
+    Number(out, p.y);
+}
+
+constexpr std::size_t kFlushAt = 1 << 16;
+} // namespace
+
+std::string XmlEscaped(const std::string& utf8)
+{
+    const wxString wide = wxString::FromUTF8(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    for (const wxUniChar c : wide)
+    {
+        const wxUint32 v = c.GetValue();
+        switch (v)
+        {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+        {
+            const bool allowed = v == 0x9 || v == 0xA || v == 0xD || (v >= 0x20 && v <= 0xD7FF) ||
+                                 (v >= 0xE000 && v <= 0xFFFD) || (v >= 0x10000 && v <= 0x10FFFF);
+            out += wxString(allowed ? c : wxUniChar(0xFFFD)).utf8_string();
+        }
+        }
+    }
+    return out;
+}
+
+SvgPainter::SvgPainter(std::ostream& out, std::int64_t width, std::int64_t height, int baseline,
+                       int lineHeight)
+    : m_out(out), m_baseline(baseline), m_lineHeight(lineHeight)
+{
+    std::string& b = m_buffer;
+    b += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
+    Attribute(b, "width", D(width));
+    Attribute(b, "height", D(height));
+    b += " viewBox=\"0 0 ";
+    Number(b, width);
+    b += ' ';
+    Number(b, height);
+    b += "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    // Pixel sizes: the node font is 10 points at 96 dots an inch.
+    b += "<g font-family=\"Tahoma, 'DejaVu Sans', sans-serif\" font-size=\"13.333px\" "
+         "stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+}
+
+void SvgPainter::Flush()
+{
+    if (m_buffer.size() < kFlushAt)
+        return;
+    m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+    m_buffer.clear();
+}
+
+void SvgPainter::Finish()
+{
+    m_buffer += "</g>\n</svg>\n";
+    m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+    m_buffer.clear();
+    m_out.flush();
+}
+
+void SvgPainter::BeginNode(const NodePicture& node)
+{
+    m_outline = node.outline;
+    m_fill = node.fill;
+}
+
+// As the canvas draws it: filled one pixel smaller than the box, outlined half a pixel in.
+void SvgPainter::Rectangle(const ScreenBox& r)
+{
+    std::string& b = m_buffer;
+    b += "<rect";
+    Attribute(b, "x", D(r.left));
+    Attribute(b, "y", D(r.top));
+    Attribute(b, "width", D(r.width - 1));
+    Attribute(b, "height", D(r.height - 1));
+    b += " fill=\"";
+    Colour(b, m_fill);
+    b += "\"/>\n<rect";
+    Attribute(b, "x", D(r.left) + 0.5);
+    Attribute(b, "y", D(r.top) + 0.5);
+    Attribute(b, "width", D(r.width - 1));
+    Attribute(b, "height", D(r.height - 1));
+    b += " fill=\"none\" stroke=\"";
+    Colour(b, m_outline);
+    b += "\" stroke-width=\"1\"/>\n";
+    Flush();
+}
+
+void SvgPainter::Ellipse(const ScreenBox& r)
+{
+    std::string& b = m_buffer;
+    b += "<ellipse";
+    Attribute(b, "cx", D(r.left) + D(r.width) / 2 + 0.5);
+    Attribute(b, "cy", D(r.top) + D(r.height) / 2 + 0.5);
+    Attribute(b, "rx", D(r.width) / 2);
+    Attribute(b, "ry", D(r.height) / 2);
+    b += " fill=\"";
+    Colour(b, m_fill);
+    b += "\" stroke=\"";
+    Colour(b, m_outline);
+    b += "\" stroke-width=\"1\"/>\n";
+    Flush();
+}
+
+void SvgPainter::Separator(std::int64_t left, std::int64_t right, std::int64_t y)
+{
+    std::string& b = m_buffer;
+    b += "<path d=\"M";
+    PathPointText(b, {D(left) + 0.5, D(y) + 0.5});
+    b += " H";
+    Number(b, D(right) + 0.5);
+    b += "\" stroke=\"";
+    Colour(b, m_outline);
+    b += "\" stroke-width=\"1\"/>\n";
+    Flush();
+}
+
+void SvgPainter::Text(const wxString& text, const ScreenPoint& at, const TextSize& size)
+{
+    if (text.empty())
+        return;
+    std::string& b = m_buffer;
+    b += "<rect";
+    Attribute(b, "x", D(at.x));
+    Attribute(b, "y", D(at.y));
+    Attribute(b, "width", size.width);
+    Attribute(b, "height", size.height);
+    b += " fill=\"";
+    Colour(b, m_fill);
+    b += "\"/>\n<text xml:space=\"preserve\" fill=\"";
+    Colour(b, Palette::kText);
+    b += '"';
+    Attribute(b, "x", D(at.x));
+    Attribute(b, "y", D(at.y + m_baseline));
+    b += '>';
+    // One line of the text for each line of the picture.
+    const std::string all = text.utf8_string();
+    std::size_t start = 0;
+    for (int line = 0;; ++line)
+    {
+        const std::size_t end = all.find('\n', start);
+        b += "<tspan";
+        Attribute(b, "x", D(at.x));
+        Attribute(b, "y", D(at.y + m_baseline + line * m_lineHeight));
+        b += '>';
+        b += XmlEscaped(all.substr(start, end == std::string::npos ? end : end - start));
+        b += "</tspan>";
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    b += "</text>\n";
+    Flush();
+}
+
+void SvgPainter::BeginLink(const LinkPicture& link) { m_linkPen = link.pen; }
+
+void SvgPainter::Spline(const ScreenPoint points[4]) { Stroke(LinkCurve(points[0], points[3])); }
+
+void SvgPainter::Stroke(const Path& path)
+{
+    std::string& b = m_buffer;
+    b += "<path d=\"";
+    for (const PathStep& step : path)
+    {
+        if (step.kind == PathStep::kMove)
+            b += 'M';
+        else if (step.kind == PathStep::kLine)
+            b += " L";
+        else
+        {
+            b += " C";
+            PathPointText(b, step.c1);
+            b += ' ';
+            PathPointText(b, step.c2);
+            b += ' ';
+        }
+        PathPointText(b, step.to);
+    }
+    b += "\" fill=\"none\" stroke=\"";
+    Colour(b, m_linkPen);
+    b += "\" stroke-width=\"2\"/>\n";
+    Flush();
+}
+
+void SvgPainter::Arrow(const ScreenPoint corners[3])
+{
+    std::string& b = m_buffer;
+    b += "<path d=\"M";
+    for (int i = 0; i < 3; ++i)
+    {
+        if (i > 0)
+            b += " L";
+        PathPointText(b, {D(corners[i].x), D(corners[i].y)});
+    }
+    b += " Z\" fill=\"#000000\" fill-rule=\"evenodd\" stroke=\"";
+    Colour(b, m_linkPen);
+    b += "\" stroke-width=\"2\"/>\n";
+    Flush();
+}

@@ -1,0 +1,48 @@
+// Node and link pictures as SVG: the geometry the canvas draws, with each text an SVG text
+// element (so a viewer can select and search it), in the node font.
+#ifndef KESTREL_SVGPAINTER_H
+#define KESTREL_SVGPAINTER_H
+
+#include "scene/ScenePainter.h"
+
+#include <ostream>
+#include <string>
+
+class SvgPainter : public ScenePainter
+{
+public:
+    /// Writes the document's start for a picture of `width` x `height` pixels, on white.
+    /// `baseline`: how far below a text's top its first baseline lies; `lineHeight`: the
+    /// height of one line of text.
+    SvgPainter(std::ostream& out, std::int64_t width, std::int64_t height, int baseline,
+               int lineHeight);
+    /// Writes the document's end.
+    void Finish();
+
+    void BeginNode(const NodePicture& node) override;
+    void Rectangle(const ScreenBox& r) override;
+    void Ellipse(const ScreenBox& r) override;
+    void Separator(std::int64_t left, std::int64_t right, std::int64_t y) override;
+    void Text(const wxString& text, const ScreenPoint& at, const TextSize& size) override;
+    void BeginLink(const LinkPicture& link) override;
+    void Spline(const ScreenPoint points[4]) override;
+    void Stroke(const Path& path) override;
+    void Arrow(const ScreenPoint corners[3]) override;
+
+private:
+    void Flush();
+
+    std::ostream& m_out;
+    std::string m_buffer;
+    int m_baseline;
+    int m_lineHeight;
+    Rgb8 m_outline{};
+    Rgb8 m_fill{};
+    Rgb8 m_linkPen{};
+};
+
+/// `text` with the five XML specials escaped and characters XML cannot hold replaced by
+/// U+FFFD.
+std::string XmlEscaped(const std::string& utf8);
+
+#endif

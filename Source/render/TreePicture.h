@@ -1,0 +1,40 @@
+// A whole graph as one picture: every live node sized and measured as the canvas does it,
+// framed to the drawing's bounds plus a margin, and painted in the canvas's order (all nodes
+// in Nodes order, then every live node's links to its children) with the grid off and nothing
+// selected.
+#ifndef KESTREL_TREEPICTURE_H
+#define KESTREL_TREEPICTURE_H
+
+#include "scene/ScenePainter.h"
+
+#include <cstdint>
+#include <vector>
+
+class NodeGraph;
+class PangoTextMeasurer;
+
+class TreePicture
+{
+public:
+    /// Space around the drawing.
+    static constexpr std::int64_t kMargin = 10;
+
+    /// Measures and sizes every live node of `graph` (HalfExtent is replaced: the file's is not
+    /// trusted) and works out the frame. The graph must outlive the picture.
+    TreePicture(NodeGraph& graph, PangoTextMeasurer& measurer);
+
+    std::int64_t Width() const { return m_frame.width; }
+    std::int64_t Height() const { return m_frame.height; }
+
+    /// Paints the picture with its top-left corner at (0, 0), cutting away what cannot reach
+    /// (0, 0, Width(), Height()).
+    void Paint(ScenePainter& painter) const;
+
+private:
+    NodeGraph& m_graph;
+    std::vector<std::uint32_t> m_linkOrders; ///< by place in Nodes
+    std::vector<NodeTextSizes> m_texts;      ///< by place in Nodes
+    ScreenBox m_frame;
+};
+
+#endif

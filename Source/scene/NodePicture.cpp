@@ -1,0 +1,164 @@
+#include "scene/NodePicture.h"
+
+#include "model/Node.h"
+#include "text/TextConv.h"
+
+#include <algorithm>
+
+wxString NodeTitleText(const std::string& type, unsigned linkOrder)
+{
+    wxString title = ToWide(type);
+    title << " [" << linkOrder << "]";
+    return title;
+}
+
+ScreenPoint NodeSizeFor(const NodeTextSizes& texts)
+{
+    const int w = std::max(static_cast<int>(std::max(100.0, texts.title.width * 1.5)),
+                           texts.label.width + 20);
+    const int h = texts.title.height + 40 + 2 * texts.label.height;
+    return {w, h};
+}
+
+int ConnectorOffsetFor(int width)
+{
+    // A size loaded from a file may be anywhere in the int range; only drawing sizes it.
+    return static_cast<int>(static_cast<float>(Wide(width) - kConnectorSide) * 0.5f);
+}
+
+ScreenPoint NodeOrigin(const Node& node, std::int64_t panX, std::int64_t panY)
+{
+    return {Wide(node.Position.x) + panX, Wide(node.Position.y) + panY};
+}
+
+ScreenBox BodyBox(const Node& node, std::int64_t panX, std::int64_t panY)
+{
+    const ScreenPoint at = NodeOrigin(node, panX, panY);
+    return {at.x, at.y, node.HalfExtent.x, node.HalfExtent.y};
+}
+
+ScreenBox TopConnectorBox(const Node& node, std::int64_t panX, std::int64_t panY)
+{
+    const ScreenPoint at = NodeOrigin(node, panX, panY);
+    return {at.x + ConnectorOffsetFor(node.HalfExtent.x), at.y - kConnectorSide, kConnectorSide,
+            kConnectorSide};
+}
+
+ScreenBox BottomConnectorBox(const Node& node, std::int64_t panX, std::int64_t panY)
+{
+    const ScreenPoint at = NodeOrigin(node, panX, panY);
+    return {at.x + ConnectorOffsetFor(node.HalfExtent.x), at.y + node.HalfExtent.y,
+            kConnectorSide, kConnectorSide};
+}
+
+ScreenPoint TopConnectorMiddle(const Node& node, std::int64_t panX, std::int64_t panY)
+{
+    const ScreenBox r = TopConnectorBox(node, panX, panY);
+    return {r.left + kConnectorSide / 2, r.top + kConnectorSide / 2};
+}
+
+ScreenPoint BottomConnectorMiddle(const Node& node, std::int64_t panX, std::int64_t panY)
+{
+    const ScreenBox r = BottomConnectorBox(node, panX, panY);
+    return {r.left + kConnectorSide / 2, r.top + kConnectorSide / 2};
+}
+
+ScreenBox NodeReach(const Node& node, std::int64_t panX, std::int64_t panY, std::int64_t margin)
+{
+    const ScreenPoint at = NodeOrigin(node, panX, panY);
+    // HalfExtent may still be a loaded size, negative in a hostile file.
+    const std::int64_t w = std::max<std::int64_t>(node.HalfExtent.x, kConnectorSide);
+    const std::int64_t h = std::max<std::int64_t>(node.HalfExtent.y, 0);
+    return {at.x - margin, at.y - kConnectorSide - margin, w + 2 * margin,
+            h + 2 * kConnectorSide + 2 * margin};
+}
+
+NodePicture DescribeNode(const Node& node, std::int64_t panX, std::int64_t panY, const NodeTextSizes& texts)
+{
+    NodePicture p;
+    p.outline = node.IsSelected ? Palette::kSelected : Palette::kOutline;
+    p.fill = node.IsHead ? Palette::kHeadFill : Palette::kFill;
+    if (node.IsUnlinked())
+        p.fill = Palette::kUnlinkedFill;
+    p.ellipse = node.IsFunction();
+    p.bottomConnector = !p.ellipse;
+    p.body = BodyBox(node, panX, panY);
+    p.top = TopConnectorBox(node, panX, panY);
+    p.bottom = BottomConnectorBox(node, panX, panY);
+    p.texts = texts;
+    const std::int64_t x = p.body.left;
+    const std::int64_t y = p.body.top;
+    const double titleSpace = static_cast<double>(Wide(node.HalfExtent.x) - texts.title.width);
+    p.title = {x + static_cast<std::int64_t>(titleSpace * 0.5), y + 10};
+    p.label = {x + 10, y + texts.title.height + 30};
+    p.separatorY = y + texts.title.height + 20;
+    p.separatorLeft = x + 10;
+    p.separatorRight = x + node.HalfExtent.x - 10;
+    return p;
+}
+
+// --- Links -----------------------------------------------------------------------------------
+
+void LinkSplinePoints(const ScreenPoint& start, const ScreenPoint& end, ScreenPoint points[4])
+{
+    points[0] = start;
+    points[1] = {start.x, start.y + kLinkLead};
+    points[2] = {end.x, end.y - kLinkLead};
+    points[3] = end;
+}
+
+namespace
+{
+PathPoint ToPath(const ScreenPoint& p)
+{
+    return {static_cast<double>(p.x), static_cast<double>(p.y)};
+}
+
+PathPoint Mid(const PathPoint& a, const PathPoint& b)
+{
+    return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+}
+
+/// The quadratic from `from` over `control` to `to`, raised to a cubic as the toolkit does.
+PathStep Quadratic(const PathPoint& from, const PathPoint& control, const PathPoint& to)
+{
+    const double third = 1 / 3.0;
+    const double twoThirds = 2 / 3.0;
+    const PathPoint c1{third * from.x + twoThirds * control.x, third * from.y + twoThirds * control.y};
+    const PathPoint c2{twoThirds * control.x + third * to.x, twoThirds * control.y + third * to.y};
+    return {PathStep::kCurve, c1, c2, to};
+}
+} // namespace
+
+Path LinkCurve(const ScreenPoint& start, const ScreenPoint& end)
+{
+    ScreenPoint points[4];
+    LinkSplinePoints(start, end, points);
+    const PathPoint p0 = ToPath(points[0]);
+    const PathPoint p1 = ToPath(points[1]);
+    const PathPoint p2 = ToPath(points[2]);
+    const PathPoint p3 = ToPath(points[3]);
+    const PathPoint m01 = Mid(p0, p1);
+    const PathPoint m12 = Mid(p1, p2);
+    const PathPoint m23 = Mid(p2, p3);
+    Path path;
+    path.push_back({PathStep::kMove, {}, {}, p0});
+    path.push_back({PathStep::kLine, {}, {}, m01});
+    path.push_back(Quadratic(m01, p1, m12));
+    path.push_back(Quadratic(m12, p2, m23));
+    path.push_back({PathStep::kLine, {}, {}, p3});
+    return path;
+}
+
+void ArrowCorners(const ScreenPoint& end, ScreenPoint corners[3])
+{
+    const std::int64_t x = end.x + ArrowHead::kShiftRight;
+    corners[0] = {x, end.y + ArrowHead::kTipBelow};
+    corners[1] = {x - ArrowHead::kHalfWidth, end.y - ArrowHead::kBackAbove};
+    corners[2] = {x + ArrowHead::kHalfWidth, end.y - ArrowHead::kBackAbove};
+}
+
+LinkPicture DescribeLink(const Node& parent, const ScreenPoint& start, const ScreenPoint& end)
+{
+    return {parent.IsSelected ? Palette::kSelected : Palette::kLink, start, end};
+}

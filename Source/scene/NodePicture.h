@@ -1,0 +1,168 @@
+// What a node and a link look like, apart from any toolkit: the colours, the size a node takes
+// from its measured texts, and where every part of its picture lies on screen. The canvas
+// paints these descriptions with a wxDC and kestrel-cli with cairo or as SVG, so the pictures
+// cannot drift apart.
+//
+// Layout of this file: colours and font; the size rule; a node's picture; a link's picture.
+#ifndef KESTREL_NODEPICTURE_H
+#define KESTREL_NODEPICTURE_H
+
+#include "scene/ScreenGeometry.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Node;
+
+/// An opaque colour.
+struct Rgb8
+{
+    std::uint8_t r, g, b;
+    bool operator==(const Rgb8& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+namespace Palette
+{
+inline constexpr Rgb8 kBackground{255, 255, 255};
+inline constexpr Rgb8 kOutline{255, 255, 255};
+inline constexpr Rgb8 kSelected{255, 100, 100};
+inline constexpr Rgb8 kHeadFill{100, 150, 100};
+inline constexpr Rgb8 kFill{100, 100, 100};
+inline constexpr Rgb8 kUnlinkedFill{150, 100, 100};
+inline constexpr Rgb8 kText{255, 255, 255};
+inline constexpr Rgb8 kLink{0, 0, 0};
+} // namespace Palette
+
+/// The node font: this face at this size in points. "Tahoma" is DejaVu Sans where there is no
+/// Tahoma; fontconfig picks the same face for the editor and for kestrel-cli.
+inline constexpr char kNodeFontFace[] = "Tahoma";
+inline constexpr int kNodeFontPoints = 10;
+
+/// A node's title: its type, then " [", its link order, "]".
+wxString NodeTitleText(const std::string& type, unsigned linkOrder);
+
+/// The extent of one text in the node font, as the toolkit measures it.
+struct TextSize
+{
+    int width = 0;
+    int height = 0;
+};
+
+/// A node's two texts, measured.
+struct NodeTextSizes
+{
+    TextSize title;
+    TextSize label;
+};
+
+/// The side of both connector squares.
+inline constexpr int kConnectorSide = 20;
+
+/// The body's size for texts of these extents: at least 100 wide, 1.5 times the title and 20
+/// more than the label; the title's height plus 40 plus twice the label's.
+ScreenPoint NodeSizeFor(const NodeTextSizes& texts);
+
+/// Horizontal offset of both connector squares from the body's left edge, for a body `width`
+/// wide: (width - 20) / 2 in single precision, truncated.
+int ConnectorOffsetFor(int width);
+
+/// Where the node's top-left corner lies on screen.
+ScreenPoint NodeOrigin(const Node& node, std::int64_t panX, std::int64_t panY);
+
+/// A node's picture at its HalfExtent, in screen pixels. Painted in this order: the top
+/// connector; then the ellipse (a function node) or the bottom connector and the body
+/// rectangle, all outlined and filled; the title; the separator line; the label. Each text
+/// sits on a box of its extent in the fill colour.
+struct NodePicture
+{
+    Rgb8 outline;
+    Rgb8 fill;
+    bool ellipse = false;             ///< the body is the ellipse inscribed in `body`
+    bool bottomConnector = false;     ///< branch nodes only
+    ScreenBox body;
+    ScreenBox top;                    ///< the top connector square
+    ScreenBox bottom;                 ///< the bottom connector square
+    ScreenPoint title;                ///< top-left corner of the title
+    ScreenPoint label;                ///< top-left corner of the label
+    NodeTextSizes texts;
+    std::int64_t separatorY = 0;      ///< the separator runs from body.left + 10 ...
+    std::int64_t separatorLeft = 0;
+    std::int64_t separatorRight = 0;  ///< ... to body.Right() - 10, both ends drawn
+};
+
+/// The picture of `node` at its HalfExtent with the pan offset (panX, panY).
+NodePicture DescribeNode(const Node& node, std::int64_t panX, std::int64_t panY, const NodeTextSizes& texts);
+
+/// The box every pixel of the node's picture lies in (connectors included), with `margin`
+/// more on every side.
+ScreenBox NodeReach(const Node& node, std::int64_t panX, std::int64_t panY, std::int64_t margin);
+
+ScreenBox BodyBox(const Node& node, std::int64_t panX, std::int64_t panY);
+ScreenBox TopConnectorBox(const Node& node, std::int64_t panX, std::int64_t panY);
+ScreenBox BottomConnectorBox(const Node& node, std::int64_t panX, std::int64_t panY);
+/// Where a link ends (the centre of the child's top connector) and starts (the centre of the
+/// parent's bottom connector).
+ScreenPoint TopConnectorMiddle(const Node& node, std::int64_t panX, std::int64_t panY);
+ScreenPoint BottomConnectorMiddle(const Node& node, std::int64_t panX, std::int64_t panY);
+
+// --- Links -----------------------------------------------------------------------------------
+
+/// A path of straight lines and cubic curves in double precision.
+struct PathPoint
+{
+    double x, y;
+};
+struct PathStep
+{
+    enum Kind : std::uint8_t
+    {
+        kMove,
+        kLine,
+        kCurve ///< a cubic through c1, c2 to `to`
+    };
+    Kind kind;
+    PathPoint c1, c2, to;
+};
+using Path = std::vector<PathStep>;
+
+/// How far a link's curve runs straight out of its connector before it bends.
+inline constexpr int kLinkLead = 30;
+
+/// The arrowhead at the end of a link, relative to the end point: the tip lies below it, the
+/// two back corners above it, and the whole triangle is drawn shifted to the right. The
+/// corners are the downward unit vector scaled by 10, and turned by 2.3565 and 3.9275 rad,
+/// scaled by 10 and truncated: (-7, -7) and (7, -7).
+struct ArrowHead
+{
+    static constexpr int kTipBelow = 10;
+    static constexpr int kBackAbove = 7;
+    static constexpr int kHalfWidth = 7;
+    static constexpr int kShiftRight = 2;
+};
+
+/// The four points of the link spline from `start` to `end`: it leaves straight down and
+/// arrives from above.
+void LinkSplinePoints(const ScreenPoint& start, const ScreenPoint& end, ScreenPoint points[4]);
+/// The spline through those points as the toolkit strokes it: a line to the midpoint of the
+/// first two, a quadratic piece (as a cubic) to the midpoint of the middle two, another to the
+/// midpoint of the last two, and a line to the end.
+Path LinkCurve(const ScreenPoint& start, const ScreenPoint& end);
+/// The arrowhead's corners at `end`, shifted: tip, back left, back right.
+void ArrowCorners(const ScreenPoint& end, ScreenPoint corners[3]);
+
+/// A link's picture: the curve stroked 2 px wide in `pen`, the arrowhead filled black and
+/// outlined in `pen`.
+struct LinkPicture
+{
+    Rgb8 pen;
+    ScreenPoint start;
+    ScreenPoint end;
+};
+
+/// The link from `parent` (whose selection sets the colour) between these points.
+LinkPicture DescribeLink(const Node& parent, const ScreenPoint& start, const ScreenPoint& end);
+
+#endif

@@ -1,0 +1,172 @@
+#include "CliProject.h"
+
+#include "CliReport.h"
+#include "files/ExportProblems.h"
+#include "files/FileCommands.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+namespace
+{
+const char kStandardInputOperand[] = "-";
+/// The most bytes a character takes: the text needed for the column of an offset ends so far
+/// after it, since the character there decides whether the offset stands inside one.
+constexpr std::size_t kCharacterBytes = 4;
+
+/// Reads `fd` to its end, or until `text` holds more than `limit` bytes; false with errno set
+/// when reading fails. A descriptor left non-blocking by whoever handed it over is waited on.
+bool ReadToEnd(int fd, std::string& text, std::size_t limit)
+{
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    for (;;)
+    {
+        const std::size_t used = text.size();
+        if (used > limit)
+            return true;
+        text.resize(used + std::min(kChunk, limit + 1 - used));
+        const ssize_t got = ::read(fd, &text[used], text.size() - used);
+        text.resize(used + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        if (got == 0)
+            return true;
+        if (got > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return false;
+        pollfd ready{fd, POLLIN, 0};
+        ::poll(&ready, 1, -1);
+    }
+}
+} // namespace
+
+CliProject::CliProject(const std::string& operand)
+    : m_path(operand == kStandardInputOperand ? std::string() : operand),
+      m_name(operand == kStandardInputOperand ? std::string(kStandardInputName) : operand)
+{
+}
+
+bool CliProject::ReadStandardInput()
+{
+    if (!ReadToEnd(STDIN_FILENO, m_text, kMaxProjectFileBytes))
+    {
+        ReportFileError(m_name,
+                        std::string("standard input cannot be read: ") + std::strerror(errno));
+        return false;
+    }
+    if (m_text.size() > kMaxProjectFileBytes)
+    {
+        ReportFileError(m_name, "standard input is too large to load (more than " +
+                                    std::to_string(kMaxProjectFileBytes) +
+                                    " bytes; a project file may have at most " +
+                                    std::to_string(kMaxProjectFileBytes) + " bytes)");
+        return false;
+    }
+    return true;
+}
+
+bool CliProject::Load()
+{
+    ProjectLoadResult result;
+    if (m_path.empty())
+    {
+        if (!ReadStandardInput())
+            return false;
+        std::string parsed = m_text;
+        result = OpenProjectText(parsed, m_graph, &m_sources);
+    }
+    else
+        result = OpenProjectFile(m_path, m_graph, &m_sources);
+    if (result.ok)
+        return true;
+    if (result.errorOffset == kNoTextOffset)
+        ReportFileError(m_name, result.error);
+    else
+        ReportErrorAt(m_name, PositionOf(result.errorOffset),
+                      std::string(result.ErrorWithoutOffset()));
+    return false;
+}
+
+void CliProject::ReportExportProblems(const std::string& refusal)
+{
+    const ExportProblems problems = FindExportProblems(m_graph, kListedProblems, &m_sources);
+    if (problems.count == 0)
+    {
+        ReportErrorAt(m_name, TextPosition(), refusal);
+        return;
+    }
+    std::size_t lastOffset = 0;
+    for (const ExportProblem& problem : problems.listed)
+        if (problem.nodeIndex < m_sources.nodes.size())
+            lastOffset =
+                std::max<std::size_t>(lastOffset, m_sources.nodes[problem.nodeIndex].offset);
+    ReadTextUpTo(lastOffset + kCharacterBytes);
+    for (const ExportProblem& problem : problems.listed)
+    {
+        const bool placed = problem.nodeIndex < m_sources.nodes.size();
+        ReportErrorAt(
+            m_name, placed ? PositionOf(m_sources.nodes[problem.nodeIndex].offset) : TextPosition(),
+            problem.message);
+    }
+    const std::size_t rest = problems.count - problems.listed.size();
+    if (rest > 0)
+        ReportNote(m_name, std::to_string(rest) + (rest == 1 ? " more problem" : " more problems") +
+                               " not shown");
+}
+
+TextPosition CliProject::PositionOf(std::size_t offset)
+{
+    ReadTextUpTo(offset + kCharacterBytes);
+    if (offset < m_lastOffset)
+    {
+        m_lastOffset = 0;
+        m_lastPosition = TextPosition();
+    }
+    // Every offset asked for is that of a byte that starts a character, so counting on from
+    // the last one gives what counting from the start would.
+    const std::string_view text(m_text);
+    const std::size_t from = std::min(m_lastOffset, text.size());
+    const TextPosition further = PositionInText(text.substr(from), offset - from);
+    TextPosition position = further;
+    if (further.line == 1)
+    {
+        position.line = m_lastPosition.line;
+        position.column = m_lastPosition.column + further.column - 1;
+    }
+    else
+        position.line = m_lastPosition.line + further.line - 1;
+    m_lastOffset = offset;
+    m_lastPosition = position;
+    return position;
+}
+
+void CliProject::ReadTextUpTo(std::size_t end)
+{
+    if (m_path.empty() || m_text.size() >= end)
+        return;
+    // Read again from the start: what the loader read was parsed in place. A file that cannot
+    // be read now gives the places that the part read so far gives.
+    // Read again from the start: what the loader read was parsed in place. Only a regular
+    // file is read, as by the loader; one that cannot be read now gives the places that the
+    // part read so far gives.
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info
+    {
+    };
+    std::string text;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        ReadToEnd(fd, text, end);
+    ::close(fd);
+    if (text.size() > m_text.size())
+        m_text = std::move(text);
+}

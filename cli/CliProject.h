@@ -1,0 +1,55 @@
+// A project named on kestrel-cli's command line ("-": standard input), loaded as the editor's
+// File > Open loads a file, and the messages that point into its text.
+#ifndef KESTREL_CLIPROJECT_H
+#define KESTREL_CLIPROJECT_H
+
+#include "files/ProjectReader.h"
+#include "model/Node.h"
+#include "text/TextPosition.h"
+
+#include <cstddef>
+#include <string>
+
+/// How many problems of one project are listed; one more line counts the rest.
+inline constexpr std::size_t kListedProblems = 100;
+
+class CliProject
+{
+public:
+    /// `operand` is a path, or "-" for standard input.
+    explicit CliProject(const std::string& operand);
+    CliProject(const CliProject&) = delete;
+    CliProject& operator=(const CliProject&) = delete;
+
+    /// Loads the project, all or nothing; on failure reports why in one line and returns false.
+    bool Load();
+
+    /// After a load: reports every reason the export refuses the graph, as many as
+    /// kListedProblems and a line that counts the rest. `refusal` is the export's own message,
+    /// which stands for all of them should the list come out empty.
+    void ReportExportProblems(const std::string& refusal);
+
+    /// The name messages give it: its path, or "<stdin>".
+    const std::string& Name() const { return m_name; }
+    const NodeGraph& Graph() const { return m_graph; }
+    NodeGraph& Graph() { return m_graph; }
+
+private:
+    bool ReadStandardInput();
+    /// The line and column of `offset`; offsets asked for in rising order cost one pass.
+    TextPosition PositionOf(std::size_t offset);
+    /// Makes sure the text is there up to `end`, re-reading the file as far as that.
+    void ReadTextUpTo(std::size_t end);
+
+    std::string m_path; ///< empty for standard input
+    std::string m_name;
+    NodeGraph m_graph;
+    ProjectSourceMap m_sources;
+    /// Standard input as it was read, or the start of the file as far as messages needed it:
+    /// the loader parses a text in place, so its own copy cannot be counted in.
+    std::string m_text;
+    std::size_t m_lastOffset = 0;
+    TextPosition m_lastPosition;
+};
+
+#endif
