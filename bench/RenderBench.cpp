@@ -2,6 +2,7 @@
 // baselines measured in the same run. Needs a display (xvfb-run works):
 //   xvfb-run -a -s '-screen 0 1600x1200x24' build/bench/RenderBench
 #include "CanvasBenchMain.h"
+#include "canvas/CanvasProbe.h"
 #include "ConsoleColour.h"
 #include "canvas/LinkShape.h"
 #include "canvas/NodeDraw.h"
@@ -93,13 +94,13 @@ void BM_Render(benchmark::State& state)
     const bool cold = state.range(1) != 0;
     const bool panned = state.range(2) != 0;
     wxBitmap bitmap(kView.x, kView.y, 24);
-    gCanvas->m_showGrid = true;
+    CanvasProbe(*gCanvas).m_showGrid = true;
     // Panned into the middle of the graph, away from the first node, at the deepest rows
     // of the tree.
     const Node* middle = gNodeGraph.Nodes[kNodes / 2 + 1].get();
     gCanvas->m_panOffset = panned ? wxPoint(kView.x / 2, kView.y - 100) - middle->Position
                                   : wxPoint(100, 100) - gNodeGraph.Nodes[0]->Position;
-    gCanvas->m_cullToView = true;
+    CanvasProbe(*gCanvas).m_cullToView = true;
     RenderOnce(bitmap);
     for (auto _ : state)
     {
@@ -130,11 +131,11 @@ void BM_RenderAllDrawn(benchmark::State& state)
 {
     BuildGraph(Shape::Tree);
     wxBitmap bitmap(kView.x, kView.y, 24);
-    gCanvas->m_cullToView = false;
+    CanvasProbe(*gCanvas).m_cullToView = false;
     RenderOnce(bitmap);
     for (auto _ : state)
         RenderOnce(bitmap);
-    gCanvas->m_cullToView = true;
+    CanvasProbe(*gCanvas).m_cullToView = true;
 }
 BENCHMARK(BM_RenderAllDrawn)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -393,8 +394,8 @@ void BuildScene(Scene scene)
     }
     }
     gCanvas->m_panOffset = pan;
-    gCanvas->m_showGrid = false;
-    gCanvas->m_cullToView = true;
+    CanvasProbe(*gCanvas).m_showGrid = false;
+    CanvasProbe(*gCanvas).m_cullToView = true;
 }
 
 void SendMouse(wxEventType type, const wxPoint& at, bool leftDown)

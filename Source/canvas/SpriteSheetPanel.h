@@ -73,10 +73,15 @@ public:
     };
     const PaintCounts& LastPaint() const { return m_lastPaint; }
 
-    // Interaction state. Plain members: the side panels read m_currentNode and m_panOffset,
-    // and tests inspect the rest.
+    // The interaction state the side panels read: plain members.
+    wxPoint m_panOffset{0, 0};     ///< added to every node Position when drawing
+    Node* m_currentNode = nullptr; ///< the node the properties panel edits
+
+private:
+    // The rest of the interaction state is the canvas's own; tests, benchmarks and the
+    // screenshot driver reach it through CanvasProbe (canvas/CanvasProbe.h).
+    friend class CanvasProbe;
     wxPoint m_pressPos{0, 0};   ///< client position of the last left or middle press
-    wxPoint m_panOffset{0, 0};  ///< added to every node Position when drawing
     wxPoint m_panAtPress{0, 0}; ///< m_panOffset at the last left or middle press
     int m_gridSpacing = 64;
     bool m_showGrid = false;
@@ -85,7 +90,6 @@ public:
     bool m_linking = false;
     bool m_relinking = false;
     bool m_bandSelecting = false;
-    Node* m_currentNode = nullptr; ///< the node the properties panel edits
     Node* m_linkSource = nullptr;
     Node* m_relinkSource = nullptr; ///< once detached: the former parent
 
@@ -93,7 +97,6 @@ public:
     /// compare against a drawing of everything.
     bool m_cullToView = true;
 
-private:
     // Event handlers; these functions should not be virtual.
     void OnKeyUp(wxKeyEvent& event);
     void OnMouseDown(wxMouseEvent& event);

@@ -1,5 +1,6 @@
 // What the canvas paints, read back from a memory bitmap of the canvas's client size.
 #include "CanvasTestSupport.h"
+#include "canvas/CanvasProbe.h"
 #include "canvas/EditorGraph.h"
 
 #include "files/ProjectReader.h"
@@ -87,7 +88,7 @@ int Mod(int a, int m) { return ((a % m) + m) % m; }
 TEST_P(GridTest, LinesEvery64PixelsFromLeftAndBottomWithAxesAtTheGridOrigin)
 {
     const GridCase& c = GetParam();
-    Canvas()->m_showGrid = true;
+    CanvasProbe(*Canvas()).m_showGrid = true;
     Canvas()->m_panOffset = c.pan;
     const wxImage image = RenderImage();
     const int cw = image.GetWidth();
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Canvas, GridTest, ::testing::ValuesIn(kGridCases),
 
 TEST_F(CanvasDrawingTest, ZeroLabelSitsOnTheGridOrigin)
 {
-    Canvas()->m_showGrid = true;
+    CanvasProbe(*Canvas()).m_showGrid = true;
     Canvas()->m_panOffset = wxPoint(300, -200);
     const wxImage image = RenderImage();
     const int ox = 300;
@@ -556,13 +557,13 @@ TEST_F(CanvasDrawingTest, NodeNeverDrawnKeepsItsSize)
 
 TEST_F(CanvasDrawingTest, BandInvertsWhatLiesBeneathAlongItsDashedBorder)
 {
-    Canvas()->m_showGrid = true;
+    CanvasProbe(*Canvas()).m_showGrid = true;
     Make("Selector", 100, 100);
     const wxImage before = RenderImage();
     SpriteSheetPanel* canvas = Canvas();
-    canvas->m_bandSelecting = true;
-    canvas->m_anchor = wxPoint(300, 260);
-    canvas->m_dragEnd = wxPoint(140, 120); // the band runs up and to the left
+    CanvasProbe(*canvas).m_bandSelecting = true;
+    CanvasProbe(*canvas).m_anchor = wxPoint(300, 260);
+    CanvasProbe(*canvas).m_dragEnd = wxPoint(140, 120); // the band runs up and to the left
     const wxImage after = RenderImage();
     const wxRect band(wxPoint(140, 120), wxPoint(300, 260));
     ASSERT_EQ(band, wxRect(140, 120, 161, 141));
@@ -606,9 +607,9 @@ TEST_F(CanvasDrawingTest, BandInvertsWhatLiesBeneathAlongItsDashedBorder)
 TEST_F(CanvasDrawingTest, LinkBeingDrawnEndsInAnArrowheadBelowThePointer)
 {
     SpriteSheetPanel* canvas = Canvas();
-    canvas->m_linking = true;
-    canvas->m_anchor = wxPoint(300, 100);
-    canvas->m_dragEnd = wxPoint(500, 300);
+    CanvasProbe(*canvas).m_linking = true;
+    CanvasProbe(*canvas).m_anchor = wxPoint(300, 100);
+    CanvasProbe(*canvas).m_dragEnd = wxPoint(500, 300);
     const wxImage image = RenderImage();
     EXPECT_EQ(PixelAt(image, 299, 113), kBlack);
     EXPECT_EQ(PixelAt(image, 300, 113), kBlack);
@@ -616,8 +617,8 @@ TEST_F(CanvasDrawingTest, LinkBeingDrawnEndsInAnArrowheadBelowThePointer)
     EXPECT_EQ(PixelAt(image, 502, 313), kWhite); // past the tip
     EXPECT_EQ(PixelAt(image, 490, 307), kWhite); // left of the arrowhead
 
-    canvas->m_linking = false;
-    canvas->m_relinking = true;
+    CanvasProbe(*canvas).m_linking = false;
+    CanvasProbe(*canvas).m_relinking = true;
     EXPECT_EQ(PixelAt(RenderImage(), 502, 307), kBlack);
 }
 
@@ -639,7 +640,7 @@ TEST_F(CanvasDrawingTest, LeavingOutOffViewNodesChangesNoPixelAndNoSize)
     // Links between the far node and nodes in view cross the whole canvas.
     far->AddChild(nodes[nodes.size() / 2 + 1]);
     nodes[3]->IsSelected = true;
-    Canvas()->m_showGrid = true;
+    CanvasProbe(*Canvas()).m_showGrid = true;
 
     // Links between nodes outside the view on all sides, many of which cross it. A simple
     // generator keeps the scene the same on every run.
@@ -688,7 +689,7 @@ TEST_F(CanvasDrawingTest, LeavingOutOffViewNodesChangesNoPixelAndNoSize)
         }
         SCOPED_TRACE(::testing::Message() << "pan " << pan.x << "," << pan.y);
         Canvas()->m_panOffset = pan;
-        Canvas()->m_cullToView = false;
+        CanvasProbe(*Canvas()).m_cullToView = false;
         const wxImage full = RenderImage();
         std::vector<wxPoint> sizes;
         for (const Node* node : nodes)
@@ -696,7 +697,7 @@ TEST_F(CanvasDrawingTest, LeavingOutOffViewNodesChangesNoPixelAndNoSize)
         for (Node* node : nodes)
             node->HalfExtent = wxPoint(1, 1);
 
-        Canvas()->m_cullToView = true;
+        CanvasProbe(*Canvas()).m_cullToView = true;
         const wxImage culled = RenderImage();
         for (size_t i = 0; i < nodes.size(); ++i)
             ASSERT_EQ(nodes[i]->HalfExtent, sizes[i]) << "node " << i;
@@ -720,7 +721,7 @@ class HiddenObjectsTest : public CanvasTest
 protected:
     Comparison CompareWithEverythingDrawn()
     {
-        Canvas()->m_cullToView = false;
+        CanvasProbe(*Canvas()).m_cullToView = false;
         const wxImage full = RenderImage();
         allDrawn = Canvas()->LastPaint();
         // Every node, shown or hidden, must get the size that drawing it gives.
@@ -731,7 +732,7 @@ protected:
             if (!node->IsDeleted)
                 node->HalfExtent = wxPoint(1, 1);
         }
-        Canvas()->m_cullToView = true;
+        CanvasProbe(*Canvas()).m_cullToView = true;
         const wxImage culled = RenderImage();
         for (size_t i = 0; i < sizes.size(); ++i)
             EXPECT_EQ(gNodeGraph.Nodes[i]->HalfExtent, sizes[i]) << "node " << i;
@@ -815,9 +816,9 @@ TEST_F(HiddenObjectsTest, NodesOverlappingWithoutHidingAreAllDrawnExactly)
     // Overlapping but never wholly covered: each node shifted by a pixel from the last.
     for (int i = 0; i < 30; ++i)
         Make(i % 2 ? "Action" : "Selector", 100 + i, 100 + 2 * i, "label");
-    Canvas()->m_cullToView = false;
+    CanvasProbe(*Canvas()).m_cullToView = false;
     const wxImage full = RenderImage();
-    Canvas()->m_cullToView = true;
+    CanvasProbe(*Canvas()).m_cullToView = true;
     const wxImage culled = RenderImage();
     EXPECT_EQ(Canvas()->LastPaint().nodes, 30u);
     EXPECT_EQ(0, memcmp(full.GetData(), culled.GetData(),
@@ -925,14 +926,14 @@ protected:
     {
         SpriteSheetPanel* canvas = Canvas();
         m_reference->m_panOffset = canvas->m_panOffset;
-        m_reference->m_showGrid = canvas->m_showGrid;
-        m_reference->m_gridSpacing = canvas->m_gridSpacing;
-        m_reference->m_bandSelecting = canvas->m_bandSelecting;
-        m_reference->m_linking = canvas->m_linking;
-        m_reference->m_relinking = canvas->m_relinking;
-        m_reference->m_anchor = canvas->m_anchor;
-        m_reference->m_dragEnd = canvas->m_dragEnd;
-        m_reference->m_cullToView = false;
+        CanvasProbe(*m_reference).m_showGrid = CanvasProbe(*canvas).m_showGrid;
+        CanvasProbe(*m_reference).m_gridSpacing = CanvasProbe(*canvas).m_gridSpacing;
+        CanvasProbe(*m_reference).m_bandSelecting = CanvasProbe(*canvas).m_bandSelecting;
+        CanvasProbe(*m_reference).m_linking = CanvasProbe(*canvas).m_linking;
+        CanvasProbe(*m_reference).m_relinking = CanvasProbe(*canvas).m_relinking;
+        CanvasProbe(*m_reference).m_anchor = CanvasProbe(*canvas).m_anchor;
+        CanvasProbe(*m_reference).m_dragEnd = CanvasProbe(*canvas).m_dragEnd;
+        CanvasProbe(*m_reference).m_cullToView = false;
         const wxSize size = canvas->GetClientSize();
         wxBitmap bitmap(size.x, size.y, 24);
         {
@@ -1136,7 +1137,7 @@ TEST_F(KeptDrawingTest, RandomEditsPansAndDragsNeverLeaveStalePixels)
         gNodeGraph.Clear();
         m_nodes.clear();
         Canvas()->m_panOffset = wxPoint(0, 0);
-        Canvas()->m_showGrid = false;
+        CanvasProbe(*Canvas()).m_showGrid = false;
         m_seed = seed;
         BuildScene();
         ExpectSamePicture("the first paint");

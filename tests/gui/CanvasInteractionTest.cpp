@@ -1,5 +1,6 @@
 // Mouse and key handling of the canvas, driven with real events on the real canvas.
 #include "CanvasTestSupport.h"
+#include "canvas/CanvasProbe.h"
 #include "canvas/EditorGraph.h"
 
 #include "app/AppGlobals.h"
@@ -187,9 +188,9 @@ TEST_P(PressModeTest, PressChoosesTheMode)
     LeftPress(At(c.node, c.spot));
     SpriteSheetPanel* canvas = Canvas();
     EXPECT_EQ(NameOf(canvas->m_currentNode), c.current);
-    EXPECT_EQ(canvas->m_linking, c.linking);
-    EXPECT_EQ(canvas->m_relinking, c.relinking);
-    EXPECT_EQ(canvas->m_bandSelecting, c.band);
+    EXPECT_EQ(CanvasProbe(*canvas).m_linking, c.linking);
+    EXPECT_EQ(CanvasProbe(*canvas).m_relinking, c.relinking);
+    EXPECT_EQ(CanvasProbe(*canvas).m_bandSelecting, c.band);
     if (c.current != '-')
     {
         EXPECT_TRUE(N(c.current)->IsSelected);
@@ -224,12 +225,12 @@ TEST_F(CanvasSceneTest, RelinkPressDetachesAtOnceAndDragsFromTheFormerParent)
     EXPECT_EQ(m_c->ParentTag, -1);
     EXPECT_EQ(ChildrenOf('A'), "F");
     EXPECT_EQ(m_f->LinkOrder(), 0u);
-    EXPECT_EQ(Canvas()->m_relinkSource, m_a);
-    EXPECT_EQ(Canvas()->m_anchor, parentConnector);
+    EXPECT_EQ(CanvasProbe(*Canvas()).m_relinkSource, m_a);
+    EXPECT_EQ(CanvasProbe(*Canvas()).m_anchor, parentConnector);
 
     LeftDrag(wxPoint(700, 500));
-    EXPECT_EQ(Canvas()->m_dragEnd, wxPoint(700, 500));
-    EXPECT_EQ(Canvas()->m_anchor, parentConnector);
+    EXPECT_EQ(CanvasProbe(*Canvas()).m_dragEnd, wxPoint(700, 500));
+    EXPECT_EQ(CanvasProbe(*Canvas()).m_anchor, parentConnector);
 }
 
 // --- Link drops ----------------------------------------------------------------------------
@@ -265,8 +266,8 @@ TEST_P(LinkDropTest, DropLinksOnlyWhenAllowed)
     EXPECT_EQ(Parents(), c.parents);
     EXPECT_EQ(ChildrenOf(c.parent), c.children);
     ExpectParentTagsMirrorParents();
-    EXPECT_FALSE(Canvas()->m_linking);
-    EXPECT_FALSE(Canvas()->m_relinking);
+    EXPECT_FALSE(CanvasProbe(*Canvas()).m_linking);
+    EXPECT_FALSE(CanvasProbe(*Canvas()).m_relinking);
     // The model never holds a cycle made on the canvas.
     EXPECT_EQ(m_r->Parent, nullptr);
 }
@@ -299,8 +300,8 @@ TEST_F(CanvasSceneTest, NewLinkShowsItsOrderAndIsDrawnFromThePressPoint)
     const wxPoint press = BottomCentre(m_a);
     LeftPress(press);
     LeftDrag(wxPoint(650, 30));
-    EXPECT_EQ(Canvas()->m_anchor, press);
-    EXPECT_EQ(Canvas()->m_dragEnd, wxPoint(650, 30));
+    EXPECT_EQ(CanvasProbe(*Canvas()).m_anchor, press);
+    EXPECT_EQ(CanvasProbe(*Canvas()).m_dragEnd, wxPoint(650, 30));
     LeftDrag(TopCentre(m_b));
     LeftRelease(TopCentre(m_b));
     EXPECT_EQ(m_b->LinkOrder(), 2u);
@@ -322,7 +323,7 @@ TEST_F(CanvasSceneTest, LinkFromANodeDeletedDuringTheDragIsRefused)
     ASSERT_EQ(Selected(), ".A....");
 
     LeftPress(BottomCentre(m_a));
-    ASSERT_TRUE(Canvas()->m_linking);
+    ASSERT_TRUE(CanvasProbe(*Canvas()).m_linking);
     LeftDrag(TopCentre(m_b));
     KeyUp(WXK_DELETE, 0);
     ASSERT_TRUE(m_a->IsDeleted);
@@ -331,7 +332,7 @@ TEST_F(CanvasSceneTest, LinkFromANodeDeletedDuringTheDragIsRefused)
     EXPECT_EQ(m_b->Parent, nullptr);
     EXPECT_EQ(m_b->ParentTag, -1);
     EXPECT_EQ(ChildrenOf('A').find('B'), std::string::npos);
-    EXPECT_FALSE(Canvas()->m_linking);
+    EXPECT_FALSE(CanvasProbe(*Canvas()).m_linking);
 }
 
 TEST_F(CanvasSceneTest, RelinkToAFormerParentDeletedDuringTheDragIsRefused)
@@ -342,8 +343,8 @@ TEST_F(CanvasSceneTest, RelinkToAFormerParentDeletedDuringTheDragIsRefused)
     m_c->Position = wxPoint(250, 200);
     Layout();
     LeftPress(TopCentre(m_c));
-    ASSERT_TRUE(Canvas()->m_relinking);
-    ASSERT_EQ(Canvas()->m_relinkSource, m_a);
+    ASSERT_TRUE(CanvasProbe(*Canvas()).m_relinking);
+    ASSERT_EQ(CanvasProbe(*Canvas()).m_relinkSource, m_a);
     ASSERT_TRUE(m_a->IsSelected);
     KeyUp(WXK_DELETE, 0);
     ASSERT_TRUE(m_a->IsDeleted);
@@ -354,7 +355,7 @@ TEST_F(CanvasSceneTest, RelinkToAFormerParentDeletedDuringTheDragIsRefused)
     EXPECT_EQ(m_b->Parent, nullptr);
     EXPECT_EQ(m_b->ParentTag, -1);
     EXPECT_EQ(ChildrenOf('A').find('B'), std::string::npos);
-    EXPECT_FALSE(Canvas()->m_relinking);
+    EXPECT_FALSE(CanvasProbe(*Canvas()).m_relinking);
 }
 
 // --- Selection and moving ------------------------------------------------------------------
@@ -454,11 +455,11 @@ TEST_P(BandSelectTest, NodeIsSelectedWhenACornerLiesStrictlyInsideTheBand)
     const wxPoint from = corner(c.x0, c.y0, c.dx0, c.dy0);
     const wxPoint to = corner(c.x1, c.y1, c.dx1, c.dy1);
     LeftPress(from);
-    ASSERT_TRUE(Canvas()->m_bandSelecting) << "the press must start a band";
+    ASSERT_TRUE(CanvasProbe(*Canvas()).m_bandSelecting) << "the press must start a band";
     LeftDrag(to);
     LeftRelease(to);
     EXPECT_EQ(m_b->IsSelected, c.selected);
-    EXPECT_FALSE(Canvas()->m_bandSelecting);
+    EXPECT_FALSE(CanvasProbe(*Canvas()).m_bandSelecting);
     EXPECT_EQ(Canvas()->m_currentNode, nullptr);
 }
 
@@ -480,10 +481,10 @@ TEST_F(CanvasSceneTest, BandDragFollowsTheMouseAndReleaseSelectsExactlyTheEnclos
     ASSERT_EQ(Canvas()->m_currentNode, m_b);
     // Around C and F only.
     LeftPress(wxPoint(10, 380));
-    EXPECT_TRUE(Canvas()->m_bandSelecting);
-    EXPECT_EQ(Canvas()->m_anchor, wxPoint(10, 380));
+    EXPECT_TRUE(CanvasProbe(*Canvas()).m_bandSelecting);
+    EXPECT_EQ(CanvasProbe(*Canvas()).m_anchor, wxPoint(10, 380));
     LeftDrag(wxPoint(330, 480));
-    EXPECT_EQ(Canvas()->m_dragEnd, wxPoint(330, 480));
+    EXPECT_EQ(CanvasProbe(*Canvas()).m_dragEnd, wxPoint(330, 480));
     LeftRelease(wxPoint(330, 480));
     EXPECT_EQ(Selected(), "..CF..");
     EXPECT_EQ(Canvas()->m_currentNode, nullptr);
@@ -535,7 +536,7 @@ TEST_F(CanvasSceneTest, MiddleDragPansTheViewWithoutMovingNodes)
     Mouse(wxEVT_MOTION, wxPoint(600, 200), false, false);
     EXPECT_EQ(Canvas()->m_panOffset, wxPoint(40, -25));
     EXPECT_EQ(m_b->Position, bPosition);
-    EXPECT_FALSE(Canvas()->m_bandSelecting);
+    EXPECT_FALSE(CanvasProbe(*Canvas()).m_bandSelecting);
 
     // Hit tests follow the view.
     LeftGesture(Client(m_b->Position + wxPoint(3, 3)), Client(m_b->Position + wxPoint(3, 3)));
@@ -558,11 +559,11 @@ TEST_F(CanvasSceneTest, MiddlePressActsAsALeftPressOnlyWhileTheLeftButtonIsHeld)
 
     // With it held, the middle press decides the mode again at its own position.
     LeftPress(At('-', Spot::Empty));
-    ASSERT_TRUE(Canvas()->m_bandSelecting);
+    ASSERT_TRUE(CanvasProbe(*Canvas()).m_bandSelecting);
     Mouse(wxEVT_MIDDLE_DOWN, BodyCentre(m_d), true, true);
     EXPECT_EQ(Canvas()->m_currentNode, m_d);
-    EXPECT_FALSE(Canvas()->m_bandSelecting);
-    EXPECT_EQ(Canvas()->m_anchor, BodyCentre(m_d));
+    EXPECT_FALSE(CanvasProbe(*Canvas()).m_bandSelecting);
+    EXPECT_EQ(CanvasProbe(*Canvas()).m_anchor, BodyCentre(m_d));
 
     // A middle release ends only the pan: the left drag goes on.
     Mouse(wxEVT_MIDDLE_UP, BodyCentre(m_d), true, false);
@@ -573,13 +574,13 @@ TEST_F(CanvasSceneTest, MiddlePressActsAsALeftPressOnlyWhileTheLeftButtonIsHeld)
 
 TEST_F(CanvasSceneTest, GTogglesTheGridOtherKeysDoNothing)
 {
-    ASSERT_FALSE(Canvas()->m_showGrid);
+    ASSERT_FALSE(CanvasProbe(*Canvas()).m_showGrid);
     KeyUp('G', 'G');
-    EXPECT_TRUE(Canvas()->m_showGrid);
+    EXPECT_TRUE(CanvasProbe(*Canvas()).m_showGrid);
     KeyUp('H', 'H');
-    EXPECT_TRUE(Canvas()->m_showGrid);
+    EXPECT_TRUE(CanvasProbe(*Canvas()).m_showGrid);
     KeyUp('G', 'G');
-    EXPECT_FALSE(Canvas()->m_showGrid);
+    EXPECT_FALSE(CanvasProbe(*Canvas()).m_showGrid);
     EXPECT_EQ(Parents(), "-RAA--");
 }
 
@@ -592,14 +593,14 @@ TEST_F(CanvasSceneTest, DeleteRemovesTheSelectedAndKeepsTheCurrentNode)
     EXPECT_EQ(Canvas()->m_currentNode, m_a);
     EXPECT_EQ(Parents(), "-R----");
     EXPECT_EQ(ChildrenOf('R'), "");
-    EXPECT_FALSE(Canvas()->m_bandSelecting);
+    EXPECT_FALSE(CanvasProbe(*Canvas()).m_bandSelecting);
 
     // A deleted node is no longer hit.
     LeftPress(BodyCentre(m_a));
     EXPECT_EQ(Canvas()->m_currentNode, nullptr);
-    EXPECT_TRUE(Canvas()->m_bandSelecting);
+    EXPECT_TRUE(CanvasProbe(*Canvas()).m_bandSelecting);
     KeyUp(WXK_DELETE, 0);
-    EXPECT_FALSE(Canvas()->m_bandSelecting);
+    EXPECT_FALSE(CanvasProbe(*Canvas()).m_bandSelecting);
     EXPECT_FALSE(m_b->IsDeleted);
 }
 
@@ -651,12 +652,12 @@ TEST_P(ClearDuringDragTest, ClearEndsEveryDrag)
     m_r = m_a = m_c = m_f = m_b = m_d = nullptr;
 
     SpriteSheetPanel* canvas = Canvas();
-    EXPECT_FALSE(canvas->m_linking);
-    EXPECT_FALSE(canvas->m_relinking);
-    EXPECT_FALSE(canvas->m_bandSelecting);
+    EXPECT_FALSE(CanvasProbe(*canvas).m_linking);
+    EXPECT_FALSE(CanvasProbe(*canvas).m_relinking);
+    EXPECT_FALSE(CanvasProbe(*canvas).m_bandSelecting);
     EXPECT_EQ(canvas->m_currentNode, nullptr);
-    EXPECT_EQ(canvas->m_linkSource, nullptr);
-    EXPECT_EQ(canvas->m_relinkSource, nullptr);
+    EXPECT_EQ(CanvasProbe(*canvas).m_linkSource, nullptr);
+    EXPECT_EQ(CanvasProbe(*canvas).m_relinkSource, nullptr);
 
     // A new graph in which a drag that went on would show: a parentless node whose top
     // connector takes the drop, and a node with a corner inside any band from the press.
@@ -673,7 +674,7 @@ TEST_P(ClearDuringDragTest, ClearEndsEveryDrag)
     EXPECT_EQ(target->Position, wxPoint(600, 360));
     EXPECT_EQ(cornered->Position, wxPoint(700, 305));
     EXPECT_EQ(canvas->m_currentNode, nullptr);
-    EXPECT_FALSE(canvas->m_linking || canvas->m_relinking || canvas->m_bandSelecting);
+    EXPECT_FALSE(CanvasProbe(*canvas).m_linking || CanvasProbe(*canvas).m_relinking || CanvasProbe(*canvas).m_bandSelecting);
     // The release shows no node in the panel: it still shows what it showed before.
     EXPECT_EQ(Panel()->GetLabelField()->GetValue(), "");
     EXPECT_EQ(Panel()->GetNodeTypeChoice()->GetCount(), 6u);

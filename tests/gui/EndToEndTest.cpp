@@ -1,6 +1,7 @@
 // A user's session with the real input stack: simulated mouse moves, clicks and key presses
 // (XTest) go through the X server and GTK to the editor, as a person's would.
 #include "CanvasTestSupport.h"
+#include "canvas/CanvasProbe.h"
 #include "canvas/EditorGraph.h"
 
 #include "app/AppGlobals.h"
@@ -118,7 +119,7 @@ TEST_F(EndToEndTest, BuildATreeWithMouseAndKeysThenExportIt)
     MoveTo(Canvas()->ClientToScreen(wxPoint(20, 20)));
     m_input.Char('G');
     PumpEvents();
-    EXPECT_TRUE(Canvas()->m_showGrid);
+    EXPECT_TRUE(CanvasProbe(*Canvas()).m_showGrid);
 
     TempDir dir;
     const std::string path = dir.File("tree.xml");

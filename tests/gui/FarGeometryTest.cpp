@@ -2,6 +2,7 @@
 // cairo holds only about 2^23 px, so a far shape must be cut before it is drawn: the view
 // then shows what the same scene shows within range, and culled and reference drawing agree.
 #include "CanvasTestSupport.h"
+#include "canvas/CanvasProbe.h"
 #include "canvas/EditorGraph.h"
 
 #include <wx/dcmemory.h>
@@ -32,7 +33,7 @@ class FarGeometryTest : public CanvasTest
 protected:
     wxImage Render(const wxSize& size, bool cull)
     {
-        Canvas()->m_cullToView = cull;
+        CanvasProbe(*Canvas()).m_cullToView = cull;
         wxBitmap bitmap(size.x, size.y, 24);
         {
             wxMemoryDC dc(bitmap);

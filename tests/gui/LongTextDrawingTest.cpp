@@ -1,6 +1,7 @@
 // Labels and types of many thousand characters: a repaint draws only the part of them that
 // can be seen, and that part must look exactly as it does when the whole text is drawn.
 #include "CanvasTestSupport.h"
+#include "canvas/CanvasProbe.h"
 
 #include <cstring>
 #include <string>
@@ -34,10 +35,10 @@ TEST_F(LongTextDrawingTest, VisiblePartLooksAsTheWholeTextDoes)
     {
         SCOPED_TRACE(::testing::Message() << "pan " << panX);
         Canvas()->m_panOffset = wxPoint(panX, 0);
-        Canvas()->m_cullToView = false;
+        CanvasProbe(*Canvas()).m_cullToView = false;
         const wxImage whole = RenderImage();
         const wxPoint sizes[] = {branch->HalfExtent, leaf->HalfExtent, typed->HalfExtent};
-        Canvas()->m_cullToView = true;
+        CanvasProbe(*Canvas()).m_cullToView = true;
         const wxImage seen = RenderImage();
         EXPECT_EQ(branch->HalfExtent, sizes[0]);
         EXPECT_EQ(leaf->HalfExtent, sizes[1]);

@@ -2,6 +2,7 @@
 // change of its texts, however it is made, with sizes those of a node measured afresh; and
 // leaving out what cannot reach the view must keep every link that can.
 #include "CanvasTestSupport.h"
+#include "canvas/CanvasProbe.h"
 #include "canvas/EditorGraph.h"
 
 #include <wx/dcmemory.h>
@@ -119,9 +120,9 @@ TEST_F(CullingTest, LinkWhoseArrowheadAloneReachesTheViewIsDrawn)
     child->Position += wxPoint(300, -8) - TopConnectorCentre(*child, wxPoint(0, 0));
     ASSERT_EQ(TopConnectorCentre(*child, wxPoint(0, 0)), wxPoint(300, -8));
 
-    Canvas()->m_cullToView = false;
+    CanvasProbe(*Canvas()).m_cullToView = false;
     const wxImage full = RenderImage();
-    Canvas()->m_cullToView = true;
+    CanvasProbe(*Canvas()).m_cullToView = true;
     const wxImage culled = RenderImage();
     // The tip, 10 px below the centre and drawn 2 px to the right, is black in row 1.
     EXPECT_EQ(PixelAt(full, 302, 1), (Rgb{0, 0, 0}));

@@ -7,6 +7,7 @@
 // Usage: kestrel_screenshots PROJECT OUTDIR   (on an X display of its own: scripts/screenshots)
 // Writes OUTDIR/tree.png, OUTDIR/band-selection.png and OUTDIR/export-refused.png.
 #include "app/AppGlobals.h"
+#include "canvas/CanvasProbe.h"
 #include "app/Ids.h"
 #include "app/MainFrame.h"
 #include "model/Node.h"
@@ -391,13 +392,13 @@ private:
         MoveTo(wxPoint(m_canvas->GetClientSize().x - 20, 20));
         m_input.Char('G');
         PumpEvents();
-        if (!m_canvas->m_showGrid)
+        if (!CanvasProbe(*m_canvas).m_showGrid)
             Fail("the G key did not show the grid");
         CaptureFrame(m_frame, *m_paints, m_scratch, m_outDir + "/tree.png");
 
         m_input.Char('G');
         PumpEvents();
-        if (m_canvas->m_showGrid)
+        if (CanvasProbe(*m_canvas).m_showGrid)
             Fail("the G key did not hide the grid");
     }
 
@@ -417,7 +418,7 @@ private:
         PumpEvents();
         for (int step = 1; step <= 4; ++step)
             MoveTo(from + (to - from) * step / 4);
-        if (!m_canvas->m_bandSelecting || m_canvas->m_dragEnd != to)
+        if (!CanvasProbe(*m_canvas).m_bandSelecting || CanvasProbe(*m_canvas).m_dragEnd != to)
             Fail("the drag did not draw a band");
         CaptureFrame(m_frame, *m_paints, m_scratch, m_outDir + "/band-selection.png");
         m_input.MouseUp();
