@@ -268,7 +268,15 @@ TEST_P(AtomicFileSignals, LeaveTheOldFileOrTheNewOneAndNothingElse)
             EXPECT_TRUE(killed || (WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0))
                 << "status " << end.status;
             interrupted += killed ? 1 : 0;
-            const std::vector<std::string> entries = FolderEntries(dir.Path());
+            std::vector<std::string> entries = FolderEntries(dir.Path());
+            // Linux cannot link a file over an existing name, so a complete unnamed file that
+            // replaces a target gets a temporary name for the moment before its rename; a
+            // SIGKILL there leaves it. It then holds the whole new file: anything else (a part
+            // of it, or any stray name while the data is written) is a fault.
+            if (c.signal == SIGKILL && replaces && killed && entries.size() == 2 &&
+                entries[0].rfind(".kestrel-", 0) == 0 &&
+                ReadFileBytes(dir.File(entries[0])) == newContents)
+                entries.erase(entries.begin());
             if (entries.empty())
             {
                 EXPECT_FALSE(replaces) << "the old file is gone";
