@@ -2,6 +2,7 @@
 
 #include "model/Node.h"
 #include "render/PangoText.h"
+#include "render/SvgPainter.h"
 #include "text/TextConv.h"
 
 #include <algorithm>
@@ -100,4 +101,12 @@ void TreePicture::Paint(ScenePainter& painter) const
             PaintLink(painter, {Palette::kLink, start, TopConnectorMiddle(*child, panX, panY)},
                       clip);
     }
+}
+
+void WriteTreeSvg(const TreePicture& picture, PangoTextMeasurer& measurer, std::ostream& out)
+{
+    SvgPainter painter(out, picture.Width(), picture.Height(), measurer.Baseline(),
+                       measurer.MeasureWhole("X").height);
+    picture.Paint(painter);
+    painter.Finish();
 }
