@@ -4,11 +4,36 @@
 #include "text/TextConv.h"
 
 #include <algorithm>
+#include <charconv>
+
+namespace
+{
+/// Whether every byte of `text` is a character of ASCII other than NUL: such a text reads the
+/// same in every locale, one character a byte.
+bool IsPlainAscii(const std::string& text)
+{
+    for (const char c : text)
+        if (c <= 0) // NUL, or a byte above 0x7F as a signed char
+            return false;
+    return true;
+}
+} // namespace
+
+wxString NodeWideText(const std::string& text)
+{
+    if (!IsPlainAscii(text))
+        return ToWide(text);
+    return wxString::FromAscii(text.data(), text.size());
+}
 
 wxString NodeTitleText(const std::string& type, unsigned linkOrder)
 {
-    wxString title = ToWide(type);
-    title << " [" << linkOrder << "]";
+    wxString title = NodeWideText(type);
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, linkOrder).ptr;
+    title += " [";
+    title.append(wxString::FromAscii(digits, static_cast<std::size_t>(end - digits)));
+    title += ']';
     return title;
 }
 

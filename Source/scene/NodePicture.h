@@ -41,6 +41,10 @@ inline constexpr Rgb8 kLink{0, 0, 0};
 inline constexpr char kNodeFontFace[] = "Tahoma";
 inline constexpr int kNodeFontPoints = 10;
 
+/// A node's text (its type or label, in the project's bytes) as the toolkit draws it: what
+/// ToWide makes of it, without the locale's conversion where every byte is ASCII.
+wxString NodeWideText(const std::string& text);
+
 /// A node's title: its type, then " [", its link order, "]".
 wxString NodeTitleText(const std::string& type, unsigned linkOrder);
 
