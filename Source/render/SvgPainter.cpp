@@ -113,6 +113,27 @@ void PathPointText(std::string& out, const PathPoint& p)
 
 constexpr std::size_t kFlushAt = 1 << 16;
 
+/// The entity that stands for `c` in XML text and attributes, or null.
+const char* Entity(wxUint32 c)
+{
+    switch (c)
+    {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&apos;";
+    default: return nullptr;
+    }
+}
+
+/// Whether XML can hold the character `c`.
+bool AllowedInXml(wxUint32 c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
 /// Whether the character `c` is ASCII other than NUL.
 bool IsPlainAscii(wxUint32 c) { return c != 0 && c < 0x80; }
 
@@ -145,19 +166,12 @@ void AppendEscaped(std::string& out, const char* utf8, std::size_t length)
     for (const char* p = utf8; p != end; ++p)
     {
         const char c = *p;
-        switch (c)
-        {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default:
-            if (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD)
-                out += "\xEF\xBF\xBD"; // U+FFFD: XML holds no other control character
-            else
-                out += c;
-        }
+        if (const char* entity = Entity(static_cast<wxUint32>(c)))
+            out += entity;
+        else if (!AllowedInXml(static_cast<wxUint32>(c)))
+            out += "\xEF\xBF\xBD"; // U+FFFD
+        else
+            out += c;
     }
 }
 } // namespace
@@ -170,20 +184,10 @@ std::string XmlEscaped(const std::string& utf8)
     for (const wxUniChar c : wide)
     {
         const wxUint32 v = c.GetValue();
-        switch (v)
-        {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default:
-        {
-            const bool allowed = v == 0x9 || v == 0xA || v == 0xD || (v >= 0x20 && v <= 0xD7FF) ||
-                                 (v >= 0xE000 && v <= 0xFFFD) || (v >= 0x10000 && v <= 0x10FFFF);
-            out += wxString(allowed ? c : wxUniChar(0xFFFD)).utf8_string();
-        }
-        }
+        if (const char* entity = Entity(v))
+            out += entity;
+        else
+            out += wxString(AllowedInXml(v) ? c : wxUniChar(0xFFFD)).utf8_string();
     }
     return out;
 }
@@ -319,27 +323,34 @@ void SvgPainter::Text(const wxString& text, const ScreenPoint& at, const TextSiz
 
 void SvgPainter::BeginLink(const LinkPicture& link) { m_linkPen = link.pen; }
 
-void SvgPainter::Spline(const ScreenPoint points[4]) { Stroke(LinkCurve(points[0], points[3])); }
+void SvgPainter::Spline(const ScreenPoint points[4])
+{
+    PathStep steps[kLinkCurveSteps];
+    LinkCurveSteps(points[0], points[3], steps);
+    StrokeSteps(steps, kLinkCurveSteps);
+}
 
-void SvgPainter::Stroke(const Path& path)
+void SvgPainter::Stroke(const Path& path) { StrokeSteps(path.data(), path.size()); }
+
+void SvgPainter::StrokeSteps(const PathStep* steps, std::size_t count)
 {
     std::string& b = m_buffer;
     b += "<path d=\"";
-    for (const PathStep& step : path)
+    for (const PathStep* step = steps; step != steps + count; ++step)
     {
-        if (step.kind == PathStep::kMove)
+        if (step->kind == PathStep::kMove)
             b += 'M';
-        else if (step.kind == PathStep::kLine)
+        else if (step->kind == PathStep::kLine)
             b += " L";
         else
         {
             b += " C";
-            PathPointText(b, step.c1);
+            PathPointText(b, step->c1);
             b += ' ';
-            PathPointText(b, step.c2);
+            PathPointText(b, step->c2);
             b += ' ';
         }
-        PathPointText(b, step.to);
+        PathPointText(b, step->to);
     }
     b += "\" fill=\"none\" stroke=\"";
     Colour(b, m_linkPen);

@@ -31,6 +31,7 @@ public:
 
 private:
     void Flush();
+    void StrokeSteps(const PathStep* steps, std::size_t count);
 
     std::ostream& m_out;
     std::string m_buffer;

@@ -23,7 +23,19 @@ wxString NodeWideText(const std::string& text)
 {
     if (!IsPlainAscii(text))
         return ToWide(text);
-    return wxString::FromAscii(text.data(), text.size());
+    // Widened here: the toolkit's own FromAscii goes through the locale's converter too.
+    constexpr std::size_t kShort = 128;
+    wchar_t shortText[kShort];
+    std::wstring longText;
+    wchar_t* wide = shortText;
+    if (text.size() > kShort)
+    {
+        longText.resize(text.size());
+        wide = longText.data();
+    }
+    for (std::size_t i = 0; i < text.size(); ++i)
+        wide[i] = static_cast<wchar_t>(text[i]);
+    return wxString(wide, text.size());
 }
 
 wxString NodeTitleText(const std::string& type, unsigned linkOrder)
@@ -31,9 +43,12 @@ wxString NodeTitleText(const std::string& type, unsigned linkOrder)
     wxString title = NodeWideText(type);
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, linkOrder).ptr;
-    title += " [";
-    title.append(wxString::FromAscii(digits, static_cast<std::size_t>(end - digits)));
-    title += ']';
+    wchar_t wide[sizeof digits + 3] = {L' ', L'['};
+    std::size_t length = 2;
+    for (const char* c = digits; c != end; ++c)
+        wide[length++] = static_cast<wchar_t>(*c);
+    wide[length++] = L']';
+    title.append(wide, length);
     return title;
 }
 
@@ -155,7 +170,8 @@ PathStep Quadratic(const PathPoint& from, const PathPoint& control, const PathPo
 }
 } // namespace
 
-Path LinkCurve(const ScreenPoint& start, const ScreenPoint& end)
+void LinkCurveSteps(const ScreenPoint& start, const ScreenPoint& end,
+                    PathStep steps[kLinkCurveSteps])
 {
     ScreenPoint points[4];
     LinkSplinePoints(start, end, points);
@@ -166,13 +182,18 @@ Path LinkCurve(const ScreenPoint& start, const ScreenPoint& end)
     const PathPoint m01 = Mid(p0, p1);
     const PathPoint m12 = Mid(p1, p2);
     const PathPoint m23 = Mid(p2, p3);
-    Path path;
-    path.push_back({PathStep::kMove, {}, {}, p0});
-    path.push_back({PathStep::kLine, {}, {}, m01});
-    path.push_back(Quadratic(m01, p1, m12));
-    path.push_back(Quadratic(m12, p2, m23));
-    path.push_back({PathStep::kLine, {}, {}, p3});
-    return path;
+    steps[0] = {PathStep::kMove, {}, {}, p0};
+    steps[1] = {PathStep::kLine, {}, {}, m01};
+    steps[2] = Quadratic(m01, p1, m12);
+    steps[3] = Quadratic(m12, p2, m23);
+    steps[4] = {PathStep::kLine, {}, {}, p3};
+}
+
+Path LinkCurve(const ScreenPoint& start, const ScreenPoint& end)
+{
+    PathStep steps[kLinkCurveSteps];
+    LinkCurveSteps(start, end, steps);
+    return Path(steps, steps + kLinkCurveSteps);
 }
 
 void ArrowCorners(const ScreenPoint& end, ScreenPoint corners[3])

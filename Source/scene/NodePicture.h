@@ -154,6 +154,10 @@ void LinkSplinePoints(const ScreenPoint& start, const ScreenPoint& end, ScreenPo
 /// first two, a quadratic piece (as a cubic) to the midpoint of the middle two, another to the
 /// midpoint of the last two, and a line to the end.
 Path LinkCurve(const ScreenPoint& start, const ScreenPoint& end);
+/// LinkCurve's steps, in place: a move, a line, two curves, a line.
+inline constexpr std::size_t kLinkCurveSteps = 5;
+void LinkCurveSteps(const ScreenPoint& start, const ScreenPoint& end,
+                    PathStep steps[kLinkCurveSteps]);
 /// The arrowhead's corners at `end`, shifted: tip, back left, back right.
 void ArrowCorners(const ScreenPoint& end, ScreenPoint corners[3]);
 
