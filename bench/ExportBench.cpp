@@ -1,7 +1,9 @@
 // The export's check and writer on trees of 100,000 nodes: a bushy tree, a flat one, and a
 // chain a few thousand levels deep; and the whole export to a file against one write and
-// fsync of the same bytes. Afterwards, in fresh processes, the memory of exporting deep
-// chains, whose XML grows with the square of the depth, against the memory of loading them.
+// fsync of the same bytes. The bushy tree is also exported at ten times the nodes
+// (1,111,111), for the cost per node there against that at 111,111. Afterwards, in fresh
+// processes, the memory of exporting deep chains, whose XML grows with the square of the
+// depth, against the memory of loading them.
 //   build/bench/ExportBench
 #include "CountingBuffer.h"
 #include "FileBench.h"
@@ -9,8 +11,8 @@
 #include "files/FileCommands.h"
 #include "files/ProjectReader.h"
 #include "files/ProjectWriter.h"
-#include "model/Node.h"
 #include "files/XmlExport.h"
+#include "model/Node.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -101,16 +105,28 @@ void BM_ExportChain(benchmark::State& state)
 }
 BENCHMARK(BM_ExportChain)->Unit(benchmark::kMillisecond);
 
-const NodeGraph& BushyGraph()
+/// The bushy tree of `count` nodes or the next whole level above (111,111 for 100,000),
+/// built once.
+const NodeGraph& BushyGraph(std::size_t count = 100000)
 {
-    static NodeGraph* graph = []
+    static std::map<std::size_t, std::unique_ptr<NodeGraph>> graphs;
+    std::unique_ptr<NodeGraph>& graph = graphs[count];
+    if (!graph)
     {
-        auto* built = new NodeGraph;
-        BuildBushy(*built, 100000, 10);
-        return built;
-    }();
+        graph = std::make_unique<NodeGraph>();
+        BuildBushy(*graph, count, 10);
+    }
     return *graph;
 }
+
+std::size_t CountOf(const benchmark::State& state)
+{
+    return static_cast<std::size_t>(state.range(0));
+}
+
+/// The check and the writer alone on the bushy tree, into a stream that keeps nothing.
+void BM_ExportBushyTree(benchmark::State& state) { Run(state, BushyGraph(CountOf(state))); }
+BENCHMARK(BM_ExportBushyTree)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 ScratchFolder& Scratch()
 {
@@ -121,26 +137,28 @@ ScratchFolder& Scratch()
 /// The editor's Export: checked, written to a temporary file, synced and renamed.
 void BM_ExportFile(benchmark::State& state)
 {
+    const NodeGraph& graph = BushyGraph(CountOf(state));
     const std::string path = Scratch().File("exported.xml");
     for (auto _ : state)
     {
-        const ExportResult result = ExportTreeXml(path, BushyGraph());
+        const ExportResult result = ExportTreeXml(path, graph);
         if (!result.ok)
             state.SkipWithError(result.error.c_str());
     }
 }
-BENCHMARK(BM_ExportFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteAndSyncExport(benchmark::State& state)
 {
+    const NodeGraph& graph = BushyGraph(CountOf(state));
     std::ostringstream out;
-    WriteTreeXml(out, BushyGraph(), *CheckExportable(BushyGraph()).head);
+    WriteTreeXml(out, graph, *CheckExportable(graph).head);
     const std::string bytes = out.str();
     const std::string path = Scratch().File("written.xml");
     for (auto _ : state)
         WriteAndSync(path, bytes);
 }
-BENCHMARK(BM_WriteAndSyncExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAndSyncExport)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // ---- Memory of deep exports, each probe in a fresh process ---------------------------------
 
@@ -274,7 +292,14 @@ int main(int argc, char** argv)
     if (!RunWithMedians(argc, argv, medians, 5))
         return 1;
     PrintRatios(medians, {{"export (check, temp file, fsync, rename) / one write + fsync",
-                           "BM_ExportFile", "BM_WriteAndSyncExport", 2.0}});
+                           "BM_ExportFile/100000", "BM_WriteAndSyncExport/100000", 2.0}});
+    PrintPerNodeRatios(medians, 10.0,
+                       {{"export (check, temp file, fsync, rename)", "BM_ExportFile/1000000",
+                         "BM_ExportFile/100000", 1.15},
+                        {"(not a goal) the check and writer alone", "BM_ExportBushyTree/1000000",
+                         "BM_ExportBushyTree/100000", 0},
+                        {"(not a goal) one write + fsync", "BM_WriteAndSyncExport/1000000",
+                         "BM_WriteAndSyncExport/100000", 0}});
     if (deep)
         PrintDeepExportMemory();
     return 0;

@@ -69,6 +69,29 @@ inline void PrintRatios(const MedianCollector& medians, const std::vector<RatioG
     std::fflush(stdout);
 }
 
+/// Prints, for every goal whose two benchmarks ran, the measured median over `scale` times the
+/// baseline's: the cost per item of a run over `scale` times as many items against the
+/// smaller run's. A goal of 0 is shown without a verdict.
+inline void PrintPerNodeRatios(const MedianCollector& medians, double scale,
+                               const std::vector<RatioGoal>& goals)
+{
+    std::printf("\nCost per node, %.0f times the nodes / the smaller run, same run:\n", scale);
+    for (const RatioGoal& goal : goals)
+    {
+        const double measured = medians.Median(goal.measured);
+        const double baseline = medians.Median(goal.baseline);
+        if (measured < 0 || baseline <= 0)
+            continue;
+        const double ratio = measured / (scale * baseline);
+        if (goal.goal > 0)
+            std::printf("  %-62s %6.2f   (goal <= %.2f) %s\n", goal.measure, ratio, goal.goal,
+                        ratio <= goal.goal ? "met" : "NOT MET");
+        else
+            std::printf("  %-62s %6.2f\n", goal.measure, ratio);
+    }
+    std::fflush(stdout);
+}
+
 /// Runs the benchmarks selected on the command line, each as `repetitions` interleaved
 /// repetitions unless the command line says otherwise, and returns what they measured.
 inline bool RunWithMedians(int& argc, char** argv, MedianCollector& medians, int repetitions)

@@ -1,20 +1,24 @@
 // Saving and loading projects of 100,000 nodes. The ratios at the end compare the editor's
 // save with one write and fsync of the same bytes, its load with RapidJSON's own in-situ
 // parse of the same text, and the load's memory with the parse's, each in a fresh process.
+// The bushy tree is also saved and loaded at 1,000,000 nodes, for the cost per node at
+// 1,000,000 against that at 100,000.
 //   build/bench/ProjectBench
 // The wide and deep shapes punish passes that are quadratic over a parent's children or the
 // depth of the tree; the bushy tree (ten children to a branch) is the one the ratios use.
-#include "files/AtomicFile.h"
 #include "FileBench.h"
 #include "MedianRatios.h"
-#include "model/Node.h"
+#include "files/AtomicFile.h"
 #include "files/ProjectReader.h"
 #include "files/ProjectWriter.h"
+#include "model/Node.h"
 
 #include <rapidjson/document.h>
 
 #include <algorithm>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +26,7 @@
 namespace
 {
 constexpr int kNodeCount = 100000;
+constexpr int kLargeNodeCount = 1000000;
 
 enum class Shape
 {
@@ -31,15 +36,15 @@ enum class Shape
 };
 
 /// Short labels ("node 12345"), which the strings hold without a heap block of their own.
-void Build(NodeGraph& graph, Shape shape)
+void Build(NodeGraph& graph, Shape shape, int count = kNodeCount)
 {
-    const auto isLeaf = [shape](int i)
+    const auto isLeaf = [shape, count](int i)
     {
         if (shape == Shape::Bushy)
-            return 10 * i + 1 >= kNodeCount;
+            return 10 * i + 1 >= count;
         return i % 2 == 0 && i > 0;
     };
-    for (int i = 0; i < kNodeCount; ++i)
+    for (int i = 0; i < count; ++i)
     {
         Node* node = graph.CreateNode(isLeaf(i) ? "Action" : (i % 2 ? "Sequence" : "Selector"));
         node->NodeText = "node " + std::to_string(i);
@@ -62,22 +67,29 @@ std::string Save(const NodeGraph& graph)
     return out.str();
 }
 
-const NodeGraph& BushyGraph()
+/// The bushy tree of `count` nodes (kNodeCount or kLargeNodeCount), built once.
+const NodeGraph& BushyGraph(int count = kNodeCount)
 {
-    static NodeGraph* graph = []
+    static std::map<int, std::unique_ptr<NodeGraph>> graphs;
+    std::unique_ptr<NodeGraph>& graph = graphs[count];
+    if (!graph)
     {
-        auto* built = new NodeGraph;
-        Build(*built, Shape::Bushy);
-        return built;
-    }();
+        graph = std::make_unique<NodeGraph>();
+        Build(*graph, Shape::Bushy, count);
+    }
     return *graph;
 }
 
-const std::string& BushyText()
+const std::string& BushyText(int count = kNodeCount)
 {
-    static const std::string text = Save(BushyGraph());
+    static std::map<int, std::string> texts;
+    std::string& text = texts[count];
+    if (text.empty())
+        text = Save(BushyGraph(count));
     return text;
 }
+
+int NodeCountOf(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
 
 ScratchFolder& Scratch()
 {
@@ -120,7 +132,8 @@ void BM_Load(benchmark::State& state, Shape shape)
 /// The editor's Save: a temporary file beside the target, written, synced and renamed over it.
 void BM_SaveFile(benchmark::State& state)
 {
-    const NodeGraph& graph = BushyGraph();
+    const NodeGraph& graph = BushyGraph(NodeCountOf(state));
+    const std::string& bytes = BushyText(NodeCountOf(state));
     const std::string path = Scratch().File("saved.json");
     for (auto _ : state)
     {
@@ -129,27 +142,41 @@ void BM_SaveFile(benchmark::State& state)
         if (!writer.Commit())
             state.SkipWithError(writer.Error().c_str());
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(BushyText().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
 void BM_WriteAndSyncProject(benchmark::State& state)
 {
+    const std::string& bytes = BushyText(NodeCountOf(state));
     const std::string path = Scratch().File("written.json");
     for (auto _ : state)
-        WriteAndSync(path, BushyText());
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(BushyText().size()));
+        WriteAndSync(path, bytes);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+/// The save's formatting alone, into a stream that keeps nothing.
+void BM_SaveBushy(benchmark::State& state)
+{
+    const NodeGraph& graph = BushyGraph(NodeCountOf(state));
+    std::ofstream out("/dev/null", std::ios::binary);
+    for (auto _ : state)
+    {
+        SaveProjectJson(out, graph);
+        out.flush();
+    }
 }
 
 /// A load into an empty graph, as after New; copying the text in is left out of the time.
 void BM_LoadBushy(benchmark::State& state)
 {
+    const std::string& saved = BushyText(NodeCountOf(state));
     NodeGraph graph;
     std::string text;
     for (auto _ : state)
     {
         state.PauseTiming();
-        graph.Nodes.clear();
-        text = BushyText();
+        graph.Clear();
+        text = saved;
         state.ResumeTiming();
         const ProjectLoadResult result = LoadProjectText(text, graph);
         if (!result.ok)
@@ -161,11 +188,12 @@ void BM_LoadBushy(benchmark::State& state)
 /// RapidJSON's in-situ parse into its document tree; `Flags` beside the in-situ one.
 template <unsigned Flags> void BM_ParseInsitu(benchmark::State& state)
 {
+    const std::string& saved = BushyText(NodeCountOf(state));
     std::string text;
     for (auto _ : state)
     {
         state.PauseTiming();
-        text = BushyText();
+        text = saved;
         state.ResumeTiming();
         rapidjson::Document document;
         document.ParseInsitu<Flags>(&text[0]);
@@ -249,15 +277,23 @@ BENCHMARK_CAPTURE(BM_Save, wide, Shape::Wide)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, deep, Shape::Deep)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, wide, Shape::Wide)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load, deep, Shape::Deep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteAndSyncProject)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadBushy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFile)->Arg(kNodeCount)->Arg(kLargeNodeCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAndSyncProject)
+    ->Arg(kNodeCount)
+    ->Arg(kLargeNodeCount)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBushy)->Arg(kNodeCount)->Arg(kLargeNodeCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBushy)->Arg(kNodeCount)->Arg(kLargeNodeCount)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ParseInsitu, rapidjson::kParseDefaultFlags)
     ->Name("BM_ParseInsitu")
+    ->Arg(kNodeCount)
+    ->Arg(kLargeNodeCount)
     ->Unit(benchmark::kMillisecond);
 // The parse that does not recurse, which the reader needs for deeply nested files.
 BENCHMARK_TEMPLATE(BM_ParseInsitu, rapidjson::kParseIterativeFlag)
     ->Name("BM_ParseInsituIterative")
+    ->Arg(kNodeCount)
+    ->Arg(kLargeNodeCount)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -269,14 +305,25 @@ int main(int argc, char** argv)
     MedianCollector medians(argc, argv);
     if (!RunWithMedians(argc, argv, medians, 5))
         return 1;
-    PrintRatios(medians, {{"save (temp file, fsync, rename) / one write + fsync", "BM_SaveFile",
-                           "BM_WriteAndSyncProject", 2.0},
-                          {"load / RapidJSON's in-situ parse of the same text", "BM_LoadBushy",
-                           "BM_ParseInsitu", 1.5}});
+    PrintRatios(medians, {{"save (temp file, fsync, rename) / one write + fsync",
+                           "BM_SaveFile/100000", "BM_WriteAndSyncProject/100000", 2.0},
+                          {"load / RapidJSON's in-situ parse of the same text",
+                           "BM_LoadBushy/100000", "BM_ParseInsitu/100000", 1.5}});
+    // Cost per node at 1,000,000 nodes / at 100,000: the large run's median over ten times
+    // the small one's.
+    PrintPerNodeRatios(
+        medians, 10.0,
+        {{"save (temp file, fsync, rename)", "BM_SaveFile/1000000", "BM_SaveFile/100000", 1.15},
+         {"load", "BM_LoadBushy/1000000", "BM_LoadBushy/100000", 1.15},
+         {"(not a goal) save's formatting alone", "BM_SaveBushy/1000000", "BM_SaveBushy/100000", 0},
+         {"(not a goal) one write + fsync", "BM_WriteAndSyncProject/1000000",
+          "BM_WriteAndSyncProject/100000", 0},
+         {"(not a goal) RapidJSON's in-situ parse", "BM_ParseInsitu/1000000",
+          "BM_ParseInsitu/100000", 0}});
     // Not a goal: the parse that does not recurse, as the reader's must not, for comparison.
-    const double iterative = medians.Median("BM_ParseInsituIterative");
-    const double recursive = medians.Median("BM_ParseInsitu");
-    const double load = medians.Median("BM_LoadBushy");
+    const double iterative = medians.Median("BM_ParseInsituIterative/100000");
+    const double recursive = medians.Median("BM_ParseInsitu/100000");
+    const double load = medians.Median("BM_LoadBushy/100000");
     if (iterative > 0 && recursive > 0 && load > 0)
         std::printf("    (the same parse without recursion / with it: %.2f; load / parse "
                     "without recursion: %.2f)\n",

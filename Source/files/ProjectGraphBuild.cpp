@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
-#include <string>
+#include <string_view>
 #include <utility>
 
 namespace ProjectLoading
@@ -130,11 +130,11 @@ void BuildGraph(const Project& project, NodeGraph& graph)
     // as it was. Handing the finished nodes over cannot fail.
     NodeGraph built;
     built.TagCount = project.fileTagCount;
-    built.Nodes.reserve(project.nodes.size());
+    built.ReserveNodes(project.nodes.size());
     for (std::size_t i = 0; i < project.nodes.size(); ++i)
     {
         const NodeRecord& record = project.nodes[i];
-        Node* node = built.CreateNode(std::string(record.type, record.typeLength));
+        Node* node = built.CreateNode(std::string_view(record.type, record.typeLength));
         node->NodeText.assign(record.text, record.textLength);
         node->Position = record.position;
         node->HalfExtent = record.halfExtent;
@@ -158,7 +158,7 @@ void BuildGraph(const Project& project, NodeGraph& graph)
     }
 
     graph.Clear();
-    graph.Nodes = std::move(built.Nodes);
+    graph.SwapNodes(built);
     graph.TagCount = project.tagCount;
     graph.TagsChanged();
 }

@@ -43,8 +43,18 @@ struct Project
     ScratchVector<NodeRecord> nodes;
 };
 
+/// The shortest text a sound element of "Nodes" can have (no spaces, empty strings, one-digit
+/// numbers): `{"NodeType":"","NodeText":"","Position":[0,0],"HalfExtent":[0,0],"IsHead":0,`
+/// `"Tag":0,"ParentTag":0}`. A text of n bytes holds at most n / 98 sound nodes.
+inline constexpr std::size_t kShortestNodeText = 98;
+
 /// Parses and checks the whole of `text` into `project`; ok when it is a sound project.
 ProjectLoadResult ParseProject(ProjectText& text, std::size_t size, Project& project);
+
+/// Reads a whole text in exactly the writer's layout into `project` (ProjectLayoutParse.cpp).
+/// False, with the text and `project` as they were, where it departs from that layout in any
+/// way: ParseProject then reads it the general way, which alone refuses texts.
+bool ParseWrittenLayout(ProjectText& text, std::size_t size, Project& project);
 
 /// Where each of the checked `project`'s nodes stands in its text, for `map`.
 void MapSource(const Project& project, ProjectSourceMap& map);

@@ -168,11 +168,6 @@ NodeFaultText ReadNode(const MemberValue* const (&members)[kNodeMemberCount], No
     return {};
 }
 
-/// The shortest text a sound element of "Nodes" can have (no spaces, empty strings, one-digit
-/// numbers): `{"NodeType":"","NodeText":"","Position":[0,0],"HalfExtent":[0,0],"IsHead":0,`
-/// `"Tag":0,"ParentTag":0}`. A text of n bytes holds at most n / 98 sound nodes.
-constexpr std::size_t kShortestNodeText = 98;
-
 /// A fault of the document and the byte offset it is about.
 struct PlacedFault
 {
@@ -557,6 +552,15 @@ std::uint32_t TagCountAfterLoad(const Project& project, std::uint64_t nextTag)
     return lowest;
 }
 
+/// Sets the project's TagCount after the load, from its file's and its nodes' tags.
+void CountTags(Project& project)
+{
+    std::uint64_t nextTag = 0; // one past the largest tag
+    for (const NodeRecord& record : project.nodes)
+        nextTag = std::max<std::uint64_t>(nextTag, std::uint64_t{record.tag} + 1);
+    project.tagCount = TagCountAfterLoad(project, nextTag);
+}
+
 /// After a sound parse: the project's own faults, and its TagCount after the load.
 PlacedFault CheckProject(const ProjectHandler& handler, Project& project)
 {
@@ -564,10 +568,7 @@ PlacedFault CheckProject(const ProjectHandler& handler, Project& project)
     if (!fault.text.empty())
         return fault;
     project.fileTagCount = handler.FileTagCount();
-    std::uint64_t nextTag = 0; // one past the largest tag
-    for (const NodeRecord& record : project.nodes)
-        nextTag = std::max<std::uint64_t>(nextTag, std::uint64_t{record.tag} + 1);
-    project.tagCount = TagCountAfterLoad(project, nextTag);
+    CountTags(project);
     return {};
 }
 
@@ -592,6 +593,13 @@ ProjectLoadResult RefuseJson(const std::string& reason, std::size_t offset)
 
 ProjectLoadResult ParseProject(ProjectText& text, std::size_t size, Project& project)
 {
+    if (ParseWrittenLayout(text, size, project))
+    {
+        CountTags(project);
+        ProjectLoadResult result;
+        result.ok = true;
+        return result;
+    }
     ProjectHandler handler(project, size, text.Begin());
     rapidjson::Reader reader;
     if (text.Complete())

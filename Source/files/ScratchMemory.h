@@ -3,17 +3,15 @@
 #ifndef KESTREL_SCRATCHMEMORY_H
 #define KESTREL_SCRATCHMEMORY_H
 
-#include <sys/mman.h>
+#include "model/SystemBlocks.h"
 
 #include <cstddef>
-#include <new>
 #include <vector>
 
 namespace ProjectLoading
 {
 /// Takes large blocks straight from the system, so that freeing them hands the memory back at
-/// once. From the heap they would leave holes below the graph's nodes, which the C library
-/// keeps; and trimming the heap afterwards would make the next load fault all of it in again.
+/// once, and leaves no holes in the heap below the graph's nodes.
 template <typename T> class ScratchAllocator
 {
 public:
@@ -24,30 +22,16 @@ public:
 
     T* allocate(std::size_t count)
     {
-        const std::size_t bytes = count * sizeof(T);
-        if (bytes < kSystemBlockSize)
-            return static_cast<T*>(::operator new(bytes));
-        void* memory =
-            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            throw std::bad_alloc();
-        return static_cast<T*>(memory);
+        return static_cast<T*>(AllocateSystemBlock(count * sizeof(T)));
     }
 
     void deallocate(T* memory, std::size_t count) noexcept
     {
-        const std::size_t bytes = count * sizeof(T);
-        if (bytes < kSystemBlockSize)
-            ::operator delete(memory);
-        else
-            ::munmap(memory, bytes);
+        FreeSystemBlock(memory, count * sizeof(T));
     }
 
     friend bool operator==(const ScratchAllocator&, const ScratchAllocator&) { return true; }
     friend bool operator!=(const ScratchAllocator&, const ScratchAllocator&) { return false; }
-
-private:
-    static constexpr std::size_t kSystemBlockSize = 256 * 1024;
 };
 
 /// For what a load needs only until its graph is built.

@@ -1,9 +1,89 @@
 #include "model/Node.h"
 
+#include "model/SystemBlocks.h"
+
 #include <algorithm>
 #include <cassert>
+#include <memory>
+#include <utility>
 
-Node::Node(const std::string& type) : NodeType(type) {}
+namespace
+{
+/// Blocks grow from a few nodes, for small graphs, to this many.
+constexpr std::size_t kFirstBlockNodes = 16;
+constexpr std::size_t kLargestGrownBlockNodes = 8192;
+
+/// Room for one more element in `list`, growing it as push_back would.
+template <typename T> void RoomForOneMore(std::vector<T>& list)
+{
+    if (list.size() == list.capacity())
+        list.reserve(std::max<std::size_t>(2 * list.capacity(), 16));
+}
+} // namespace
+
+Node::Node(std::string_view type) : NodeType(type) {}
+
+void NodeDestroyer::operator()(Node* node) const noexcept { std::destroy_at(node); }
+
+void NodeStorage::AddBlock(std::size_t capacity)
+{
+    // Room in the list first, so that a failure leaves no block unlisted.
+    RoomForOneMore(m_blocks);
+    m_blocks.push_back({AllocateSystemBlock(capacity * sizeof(Node)), capacity});
+    m_used = 0;
+}
+
+void NodeStorage::Reserve(std::size_t count)
+{
+    if (count == 0 || (!m_blocks.empty() && m_blocks.back().capacity - m_used >= count))
+        return;
+    AddBlock(count);
+}
+
+Node* NodeStorage::Make(std::string_view type)
+{
+    if (m_blocks.empty() || m_used == m_blocks.back().capacity)
+        AddBlock(m_blocks.empty()
+                     ? kFirstBlockNodes
+                     : std::min(2 * m_blocks.back().capacity, kLargestGrownBlockNodes));
+    Node* place = static_cast<Node*>(m_blocks.back().memory) + m_used;
+    Node* node = ::new (static_cast<void*>(place)) Node(type);
+    ++m_used;
+    return node;
+}
+
+void NodeStorage::Release() noexcept
+{
+    for (const Block& block : m_blocks)
+        FreeSystemBlock(block.memory, block.capacity * sizeof(Node));
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_used = 0;
+}
+
+void NodeStorage::Swap(NodeStorage& other) noexcept
+{
+    m_blocks.swap(other.m_blocks);
+    std::swap(m_used, other.m_used);
+}
+
+NodeGraph::~NodeGraph()
+{
+    // The nodes first, then the blocks they lie in.
+    Nodes.clear();
+}
+
+void NodeGraph::ReserveNodes(std::size_t count)
+{
+    Nodes.reserve(Nodes.size() + count);
+    m_storage.Reserve(count);
+}
+
+void NodeGraph::SwapNodes(NodeGraph& other) noexcept
+{
+    Nodes.swap(other.Nodes);
+    m_storage.Swap(other.m_storage);
+}
 
 void Node::AddChild(Node* child)
 {
@@ -34,9 +114,10 @@ unsigned Node::LinkOrder() const
     return it == siblings.end() ? 0 : static_cast<unsigned>(it - siblings.begin());
 }
 
-Node* NodeGraph::CreateNode(const std::string& type)
+Node* NodeGraph::CreateNode(std::string_view type)
 {
-    auto owned = std::make_unique<Node>(type);
+    // Room in Nodes first, so that the new node has its owner as soon as it exists.
+    RoomForOneMore(Nodes);
     std::uint32_t tag = TagCount;
     // The largest tag is never handed out: as a ParentTag it reads -1, "no parent", so its
     // children would come back from a file without it. Past it the counter has wrapped.
@@ -58,8 +139,8 @@ Node* NodeGraph::CreateNode(const std::string& type)
             ++tag;
         m_tagsInUse.insert(tag);
     }
-    Nodes.push_back(std::move(owned));
-    Node* node = Nodes.back().get();
+    Node* node = m_storage.Make(type);
+    Nodes.emplace_back(node);
     node->Tag = tag;
     node->Slot = static_cast<std::uint32_t>(Nodes.size() - 1);
     TagCount = tag + 1;
@@ -87,6 +168,8 @@ void NodeGraph::TagsChanged()
 void NodeGraph::Clear()
 {
     Nodes.clear();
+    Nodes.shrink_to_fit();
+    m_storage.Release();
     m_tagsInUse.clear();
     m_tagsIndexed = false;
     m_checkTags = false;

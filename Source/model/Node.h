@@ -32,7 +32,7 @@ inline constexpr std::uint32_t kUnnameableTag = 0xFFFFFFFFu;
 
 struct Node
 {
-    explicit Node(const std::string& type);
+    explicit Node(std::string_view type);
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
@@ -82,6 +82,46 @@ struct Node
     void DrawLinks(wxDC& dc, const wxPoint& pan) const;
 };
 
+/// Ends the life of a node in a graph's NodeStorage; the storage frees the memory itself.
+struct NodeDestroyer
+{
+    void operator()(Node* node) const noexcept;
+};
+
+/// What NodeGraph::Nodes holds: the node, owned, in the graph's storage.
+using NodePtr = std::unique_ptr<Node, NodeDestroyer>;
+
+/// Memory for a graph's nodes: blocks that each hold many nodes side by side, in creation order,
+/// so that passes over Nodes read memory in order and nodes cost no heap block each. A node
+/// never moves; the blocks are freed only all at once, after every node in them is destroyed.
+class NodeStorage
+{
+public:
+    NodeStorage() = default;
+    ~NodeStorage() { Release(); }
+    NodeStorage(const NodeStorage&) = delete;
+    NodeStorage& operator=(const NodeStorage&) = delete;
+
+    /// Makes room for `count` more nodes in one block, so that they lie together.
+    void Reserve(std::size_t count);
+    /// Builds a node of type `type` in the storage; its owner destroys it (NodeDestroyer).
+    Node* Make(std::string_view type);
+    /// Frees every block. Every node built in them must have been destroyed.
+    void Release() noexcept;
+    void Swap(NodeStorage& other) noexcept;
+
+private:
+    struct Block
+    {
+        void* memory;
+        std::size_t capacity; ///< in nodes
+    };
+    void AddBlock(std::size_t capacity);
+
+    std::vector<Block> m_blocks;
+    std::size_t m_used = 0; ///< nodes built in the last block
+};
+
 /// Told when the graph is emptied, so that no pointer into the freed nodes survives.
 class NodeGraphClearListener
 {
@@ -96,18 +136,25 @@ class NodeGraph
 {
 public:
     NodeGraph() = default;
+    ~NodeGraph();
     NodeGraph(const NodeGraph&) = delete;
     NodeGraph& operator=(const NodeGraph&) = delete;
 
-    std::vector<std::unique_ptr<Node>> Nodes; ///< live and deleted, in creation order
-    std::uint32_t TagCount = 0;               ///< the tag the next created node receives
+    /// Live and deleted, in creation order. The nodes lie in this graph's storage: only
+    /// CreateNode adds to it, and nodes move to another graph only through SwapNodes.
+    std::vector<NodePtr> Nodes;
+    std::uint32_t TagCount = 0; ///< the tag the next created node receives
 
     /// Gives the new node TagCount and moves TagCount on by one, except that it never gives
     /// kUnnameableTag (it goes on from 0), and once tags at or above TagCount may be held
     /// (after TagCount wrapped, or see TagsChanged) it skips every tag a node of the graph holds.
-    Node* CreateNode(const std::string& type);
+    Node* CreateNode(std::string_view type);
+    /// Makes room for `count` more nodes, which then lie side by side in memory.
+    void ReserveNodes(std::size_t count);
     /// Frees every node and resets the canvas's interaction state; TagCount stays.
     void Clear();
+    /// Exchanges the nodes and their storage with `other`; tags and listeners stay.
+    void SwapNodes(NodeGraph& other) noexcept;
     /// To be called after TagCount or node tags were set other than by CreateNode (as the
     /// project reader does): finds out whether CreateNode must look out for tags in use.
     void TagsChanged();
@@ -147,6 +194,7 @@ public:
     }
 
 private:
+    NodeStorage m_storage;
     NodeGraphClearListener* m_clearListener = nullptr;
     /// Some node may hold a tag at or above TagCount, so CreateNode consults m_tagsInUse.
     bool m_checkTags = false;

@@ -1,11 +1,12 @@
-#include "model/Node.h"
 #include "files/ProjectWriter.h"
 #include "files/XmlExport.h"
+#include "model/Node.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -244,6 +245,52 @@ TEST_F(NodeGraphTest, ClearTellsTheListener)
 
 namespace
 {
+TEST_F(NodeGraphTest, NodesKeepTheirAddressesAndValuesWhileTheGraphGrows)
+{
+    // Enough nodes to fill many blocks of the storage, with texts too long to sit inside the
+    // strings themselves, so that a node moved or overwritten shows.
+    std::vector<Node*> made;
+    for (int i = 0; i < 20000; ++i)
+    {
+        Node* node = Make(i % 3 == 0 ? "Action" : "a branch type longer than a short string");
+        node->NodeText = "label number " + std::to_string(i) + " of the graph";
+        if (i > 0)
+            made[static_cast<std::size_t>(i - 1) / 4]->AddChild(node);
+        made.push_back(node);
+    }
+    ASSERT_EQ(graph.Nodes.size(), made.size());
+    for (std::size_t i = 0; i < made.size(); ++i)
+    {
+        ASSERT_EQ(graph.Nodes[i].get(), made[i]);
+        EXPECT_EQ(made[i]->NodeText, "label number " + std::to_string(i) + " of the graph");
+        EXPECT_EQ(made[i]->Tag, i);
+        EXPECT_EQ(made[i]->Parent, i > 0 ? made[(i - 1) / 4] : nullptr);
+    }
+    graph.Clear();
+    EXPECT_TRUE(graph.Nodes.empty());
+    EXPECT_EQ(Make("Sequence")->Tag, 20000u);
+}
+
+TEST_F(NodeGraphTest, SwappedNodesBelongToTheirNewGraph)
+{
+    Node* mine = Make("Sequence");
+    NodeGraph other;
+    Node* theirs = other.CreateNode("Action");
+    graph.SwapNodes(other);
+    ASSERT_EQ(graph.Nodes.size(), 1u);
+    EXPECT_EQ(graph.Nodes[0].get(), theirs);
+    EXPECT_EQ(other.Nodes[0].get(), mine);
+    // The other graph goes first: the nodes it now holds must not be freed with it twice, nor
+    // those it handed over.
+    {
+        NodeGraph gone;
+        gone.SwapNodes(other);
+    }
+    EXPECT_EQ(graph.Nodes[0]->NodeType, "Action");
+    graph.Clear();
+    EXPECT_TRUE(graph.Nodes.empty());
+}
+
 TEST(LinkOrders, AgreesWithLinkOrderForEveryNode)
 {
     NodeGraph graph;

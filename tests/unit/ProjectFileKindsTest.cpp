@@ -4,8 +4,8 @@
 #include "files/ProjectReader.h"
 
 #include "Deadline.h"
-#include "model/Node.h"
 #include "TestFiles.h"
+#include "model/Node.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +211,44 @@ TEST(ProjectFile, LargeFileReadAsTheParserGoesLoadsWhole)
     EXPECT_EQ(graph.Nodes[0]->NodeText.size(), decoded.size());
     EXPECT_TRUE(graph.Nodes[0]->NodeText == decoded);
     EXPECT_EQ(graph.Nodes[0]->Position, wxPoint(0, 123456789));
+    EXPECT_EQ(graph.TagCount, 4u);
+}
+
+TEST(ProjectFile, LargeFileInTheWritersLayoutLoadsAcrossWhatHasBeenRead)
+{
+    // The same over 64 MiB in the writer's own layout, read the quick way: an escape starts
+    // three bytes before the end of what has been read, and a number runs across it later.
+    const std::size_t boundary = std::size_t{70} << 20;
+    const std::string start = "{\n\t\"TagCount\" : 3,\n\t\"Nodes\" :\n\t[\n\t\t{\n\t\t\t"
+                              "\"NodeType\" : \"Selector\",\n\t\t\t\"NodeText\" : \"";
+    std::string text = start;
+    text.resize(boundary - 3, 'x');
+    text += "\\u00e9\\t\", \"Position\" : [0, ";
+    text.resize((std::size_t{71} << 20) - 4, ' ');
+    text += "123456789], \"HalfExtent\" : [1, 1], \"IsHead\" : true, \"Tag\" : 0, "
+            "\"ParentTag\" : -1, \"Index\" : 0\n\t\t}\n\t]\n}\n";
+    const std::size_t labelBytes = boundary - 3 - start.size();
+    // Too long for a label: refused, as the general reading refuses it.
+    TempDir dir;
+    const std::string path = dir.File("layout.json");
+    WriteFileBytes(path, text);
+    NodeGraph graph;
+    EXPECT_EQ(LoadProjectFile(path, graph).error,
+              "not a valid project: the node at position 0 of \"Nodes\" (counting from 0) has a "
+              "\"NodeText\" longer than 65536 bytes");
+
+    // Within the limit: the label is cut short and the gap filled with spaces between members.
+    const std::size_t keep = 60000;
+    text.replace(start.size(), labelBytes, std::string(keep, 'x'));
+    text.insert(start.size() - 16, labelBytes - keep, ' ');
+    ASSERT_EQ(text.substr(boundary - 3, 6), "\\u00e9");
+    WriteFileBytes(path, text);
+    const ProjectLoadResult result = LoadProjectFile(path, graph);
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(graph.Nodes.size(), 1u);
+    EXPECT_TRUE(graph.Nodes[0]->NodeText == std::string(keep, 'x') + "\xc3\xa9\t");
+    EXPECT_EQ(graph.Nodes[0]->Position, wxPoint(0, 123456789));
+    EXPECT_TRUE(graph.Nodes[0]->IsHead);
     EXPECT_EQ(graph.TagCount, 4u);
 }
 
