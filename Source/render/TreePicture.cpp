@@ -89,7 +89,8 @@ void TreePicture::Paint(ScenePainter& painter) const
         // Nothing selected: the picture shows the tree, not the session.
         NodePicture picture = DescribeNode(node, panX, panY, m_texts[i]);
         picture.outline = Palette::kOutline;
-        PaintNode(painter, picture, TitleOf(node, m_linkOrders[i]), NodeWideText(node.NodeText), clip);
+        PaintNode(painter, picture, TitleOf(node, m_linkOrders[i]), NodeWideText(node.NodeText),
+                  clip);
     }
     for (const auto& parent : nodes)
     {

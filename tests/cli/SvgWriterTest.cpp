@@ -45,10 +45,10 @@ TEST(SvgNumber, IsTheShortestFormOfEveryWholeNumberHalfAndOtherValue)
                 ExpectShortest(k * power + step);
                 ExpectShortest(-(k * power + step));
             }
-    for (double v : {-0.0, 0.1, -1.0 / 3, 1e-300, 4503599627370495.5, 9007199254740992.0,
-                     9007199254740993.0, 1e21, std::numeric_limits<double>::max(),
-                     std::numeric_limits<double>::infinity(),
-                     std::numeric_limits<double>::quiet_NaN()})
+    for (double v :
+         {-0.0, 0.1, -1.0 / 3, 1e-300, 4503599627370495.5, 9007199254740992.0, 9007199254740993.0,
+          1e21, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()})
         ExpectShortest(v);
     std::mt19937_64 random(15);
     std::uniform_real_distribution<double> any(-1e7, 1e7);
