@@ -5,6 +5,7 @@
 // give the same bytes but for TagCount. Any violation aborts, so the fuzzer keeps the input.
 #include "GraphInvariants.h"
 #include "model/Node.h"
+#include "files/ProjectLoad.h"
 #include "files/ProjectReader.h"
 #include "files/ProjectWriter.h"
 
@@ -75,6 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(graph.Nodes.empty() && graph.TagCount == 0, "a refusal changes nothing");
         return 0;
     }
+    // The quick parse of the writer's layout takes only what the general parse reads alike.
+    NodeGraph general;
+    text = input;
+    ProjectLoading::UseWrittenLayoutParse(false);
+    const ProjectLoadResult generalResult = LoadProjectText(text, general);
+    ProjectLoading::UseWrittenLayoutParse(true);
+    Require(generalResult.ok, "the general parse takes what the quick one took");
+    Require(Saved(general) == Saved(graph), "the quick and general parses build the same graph");
+
     std::string fault = CheckLoadedGraph(graph);
     Require(fault.empty(), fault.c_str());
     fault = CheckSaveAndReload(graph);

@@ -55,6 +55,9 @@ ProjectLoadResult ParseProject(ProjectText& text, std::size_t size, Project& pro
 /// False, with the text and `project` as they were, where it departs from that layout in any
 /// way: ParseProject then reads it the general way, which alone refuses texts.
 bool ParseWrittenLayout(ProjectText& text, std::size_t size, Project& project);
+/// Whether ParseProject tries ParseWrittenLayout first (it does unless told otherwise); the
+/// fuzzer turns it off to hold the quick parse up against the general one.
+void UseWrittenLayoutParse(bool use);
 
 /// Where each of the checked `project`'s nodes stands in its text, for `map`.
 void MapSource(const Project& project, ProjectSourceMap& map);

@@ -591,9 +591,16 @@ ProjectLoadResult RefuseJson(const std::string& reason, std::size_t offset)
 
 } // namespace
 
+namespace
+{
+bool gUseWrittenLayoutParse = true;
+} // namespace
+
+void UseWrittenLayoutParse(bool use) { gUseWrittenLayoutParse = use; }
+
 ProjectLoadResult ParseProject(ProjectText& text, std::size_t size, Project& project)
 {
-    if (ParseWrittenLayout(text, size, project))
+    if (gUseWrittenLayoutParse && ParseWrittenLayout(text, size, project))
     {
         CountTags(project);
         ProjectLoadResult result;
