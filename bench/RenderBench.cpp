@@ -3,8 +3,12 @@
 //   xvfb-run -a -s '-screen 0 1600x1200x24' build/bench/RenderBench
 #include "CanvasBenchMain.h"
 #include "ConsoleColour.h"
-#include "model/Node.h"
+#include "canvas/LinkShape.h"
+#include "canvas/NodeDraw.h"
 #include "canvas/SpriteSheetPanel.h"
+#include "files/ProjectReader.h"
+#include "files/ProjectWriter.h"
+#include "model/Node.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +16,7 @@
 
 #include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -252,6 +257,16 @@ enum class Scene
     ChainPanned,
     Spread,
     SpreadAlone,
+    WideParentPan10,
+    ChainPan10,
+    FanDragOther,
+    SmallDrag,
+    FanDragParent,
+    FanParentLinksStroked,
+    SpreadRedrawn,
+    SpreadAloneRedrawn,
+    FirstPaintAfterOpen,
+    WarmRedrawAfterOpen,
 };
 
 const char* SceneName(Scene scene)
@@ -274,9 +289,32 @@ const char* SceneName(Scene scene)
         return "100 visible among 100,000";
     case Scene::SpreadAlone:
         return "the 100 alone";
+    case Scene::WideParentPan10:
+        return "pan by 10 px, 50,000-child parent in view";
+    case Scene::ChainPan10:
+        return "pan by 10 px, 50,000-node chain";
+    case Scene::FanDragOther:
+        return "drag step of a node off the fan, fan in view";
+    case Scene::SmallDrag:
+        return "drag step in a 100-node project";
+    case Scene::FanDragParent:
+        return "drag step of the fan's parent";
+    case Scene::FanParentLinksStroked:
+        return "stroking the parent's visible links once";
+    case Scene::SpreadRedrawn:
+        return "100 visible among 100,000, view redrawn";
+    case Scene::SpreadAloneRedrawn:
+        return "the 100 alone, view redrawn";
+    case Scene::FirstPaintAfterOpen:
+        return "first paint after Open, 100,000 labels";
+    case Scene::WarmRedrawAfterOpen:
+        return "a warm redraw of the same view";
     }
     return "";
 }
+
+// The spread grid with a label of its own on every node, as text to open.
+std::string gDistinctLabelsProject;
 
 void BuildScene(Scene scene)
 {
@@ -291,8 +329,36 @@ void BuildScene(Scene scene)
         break;
     case Scene::WideParent:
     case Scene::Chain:
-        BuildWide(scene == Scene::Chain);
+    case Scene::WideParentPan10:
+    case Scene::ChainPan10:
+    case Scene::FanDragParent:
+    case Scene::FanParentLinksStroked:
+        BuildWide(scene == Scene::Chain || scene == Scene::ChainPan10);
         pan = wxPoint(100, 100);
+        break;
+    case Scene::FanDragOther:
+    {
+        BuildWide(false);
+        // A node of its own, linked to nothing, beside the parent.
+        Node* other = gNodeGraph.CreateNode("Selector");
+        other->Position = wxPoint(500, -60);
+        pan = wxPoint(100, 100);
+        break;
+    }
+    case Scene::SmallDrag:
+        gNodeGraph.Clear();
+        for (int i = 0; i < 100; ++i)
+        {
+            Node* node = gNodeGraph.CreateNode(i % 2 ? "Sequence" : "Selector");
+            node->NodeText = i % 3 ? "" : "Patrol";
+            node->Position = wxPoint((i % 10) * 104, (i / 10) * 60);
+            if (i >= 10)
+                gNodeGraph.Nodes[static_cast<size_t>(i - 10)]->AddChild(node);
+            else if (i > 0)
+                gNodeGraph.Nodes[static_cast<size_t>(i - 1)]->AddChild(node);
+        }
+        gNodeGraph.Nodes[0]->IsHead = true;
+        pan = wxPoint(20, 20);
         break;
     case Scene::WideParentPanned:
     case Scene::ChainPanned:
@@ -301,14 +367,50 @@ void BuildScene(Scene scene)
         break;
     case Scene::Spread:
     case Scene::SpreadAlone:
-        BuildSpread(scene == Scene::SpreadAlone);
+    case Scene::SpreadRedrawn:
+    case Scene::SpreadAloneRedrawn:
+        BuildSpread(scene == Scene::SpreadAlone || scene == Scene::SpreadAloneRedrawn);
+        pan = wxPoint(20, 20) -
+              wxPoint(kSpreadViewCell.x * kSpreadSpacing.x, kSpreadViewCell.y * kSpreadSpacing.y);
+        break;
+    case Scene::FirstPaintAfterOpen:
+    case Scene::WarmRedrawAfterOpen:
+    {
+        if (gDistinctLabelsProject.empty())
+        {
+            BuildSpread(false);
+            for (const auto& node : gNodeGraph.Nodes)
+                node->NodeText = "label " + std::to_string(node->Tag);
+            std::ostringstream out;
+            SaveProjectJson(out, gNodeGraph);
+            gDistinctLabelsProject = out.str();
+        }
+        std::string text = gDistinctLabelsProject;
+        LoadProjectText(text, gNodeGraph);
         pan = wxPoint(20, 20) -
               wxPoint(kSpreadViewCell.x * kSpreadSpacing.x, kSpreadViewCell.y * kSpreadSpacing.y);
         break;
     }
+    }
     gCanvas->m_panOffset = pan;
     gCanvas->m_showGrid = false;
     gCanvas->m_cullToView = true;
+}
+
+void SendMouse(wxEventType type, const wxPoint& at, bool leftDown)
+{
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.m_leftDown = leftDown;
+    event.SetEventObject(gCanvas);
+    gCanvas->HandleWindowEvent(event);
+}
+
+/// A repaint as the window's paint event makes it, after the canvas's own events.
+void PaintOnce(wxBitmap& bitmap)
+{
+    wxMemoryDC dc(bitmap);
+    gCanvas->Paint(dc);
 }
 
 void BM_Scene(benchmark::State& state)
@@ -317,15 +419,93 @@ void BM_Scene(benchmark::State& state)
     BuildScene(scene);
     wxBitmap bitmap(kView.x, kView.y, 24);
     RenderOnce(bitmap); // the first paint measures the texts
+    const wxPoint pan = gCanvas->m_panOffset;
+    Node* dragged = nullptr;
+    if (scene == Scene::FanDragOther)
+        dragged = gNodeGraph.Nodes.back().get();
+    if (scene == Scene::SmallDrag)
+        dragged = gNodeGraph.Nodes[44].get();
+    if (scene == Scene::FanDragParent)
+        dragged = gNodeGraph.Nodes[0].get();
+    wxPoint press;
+    if (dragged != nullptr)
+    {
+        press = BodyRect(*dragged, pan).GetPosition() + wxPoint(30, 30);
+        SendMouse(wxEVT_LEFT_DOWN, press, true);
+        PaintOnce(bitmap);
+    }
+    // The links of the parent that reach the view, with the parent selected as in its drag.
+    std::vector<LinkEnds> stroked;
+    if (scene == Scene::FanParentLinksStroked)
+    {
+        const Node& parent = *gNodeGraph.Nodes[0];
+        const wxRect view(wxPoint(0, 0), kView);
+        for (const Node* child : parent.Children)
+        {
+            const LinkEnds ends{LinkStart(parent, pan), LinkEnd(*child, pan)};
+            if (LinkReaches(ends.start, ends.end, view))
+                stroked.push_back(ends);
+        }
+        gNodeGraph.Nodes[0]->IsSelected = true;
+    }
+    int step = 0;
     for (auto _ : state)
-        RenderOnce(bitmap);
+    {
+        ++step;
+        switch (scene)
+        {
+        case Scene::WideParentPan10:
+        case Scene::ChainPan10:
+            // A pan is the canvas's own: the middle button's motions change nothing else.
+            gCanvas->m_panOffset = pan + wxPoint(step % 2 ? -10 : 0, 0);
+            PaintOnce(bitmap);
+            break;
+        case Scene::FanDragOther:
+        case Scene::SmallDrag:
+        case Scene::FanDragParent:
+            SendMouse(wxEVT_MOTION, press + wxPoint(step % 2 ? 7 : 3, step % 2 ? 4 : 9), true);
+            PaintOnce(bitmap);
+            break;
+        case Scene::FanParentLinksStroked:
+        {
+            wxMemoryDC dc(bitmap);
+            for (const LinkEnds& ends : stroked)
+                DrawNodeLink(dc, *gNodeGraph.Nodes[0], ends.start, ends.end);
+            break;
+        }
+        case Scene::SpreadRedrawn:
+        case Scene::SpreadAloneRedrawn:
+        case Scene::WarmRedrawAfterOpen:
+            gCanvas->DropKeptLayers();
+            PaintOnce(bitmap);
+            break;
+        case Scene::FirstPaintAfterOpen:
+        {
+            state.PauseTiming();
+            std::string text = gDistinctLabelsProject;
+            LoadProjectText(text, gNodeGraph);
+            // Labels never seen before, as in a project just opened.
+            gCanvas->GetRenderState().Extents().Clear();
+            state.ResumeTiming();
+            // Open asks for a repaint of a graph changed from outside the canvas.
+            RenderOnce(bitmap);
+            break;
+        }
+        default:
+            // Nothing changed: a paint event, as when the window is uncovered.
+            PaintOnce(bitmap);
+            break;
+        }
+    }
+    if (dragged != nullptr)
+        SendMouse(wxEVT_LEFT_UP, press, false);
     state.SetLabel(std::string(SceneName(scene)) + " (drew " +
                    std::to_string(gCanvas->LastPaint().nodes) + " nodes, " +
                    std::to_string(gCanvas->LastPaint().links) + " links)");
     gCanvas->m_panOffset = wxPoint(0, 0);
 }
 BENCHMARK(BM_Scene)
-    ->DenseRange(0, static_cast<int>(Scene::SpreadAlone))
+    ->DenseRange(0, static_cast<int>(Scene::WarmRedrawAfterOpen))
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
@@ -352,9 +532,14 @@ public:
             double limit;
         };
         const Goal goals[] = {{Scene::Piled, Scene::PiledAlone, 4},
-                              {Scene::WideParent, Scene::Chain, 10},
+                              {Scene::WideParent, Scene::Chain, 2},
                               {Scene::WideParentPanned, Scene::ChainPanned, 2},
-                              {Scene::Spread, Scene::SpreadAlone, 1.2}};
+                              {Scene::WideParentPan10, Scene::ChainPan10, 3},
+                              {Scene::FanDragOther, Scene::SmallDrag, 3},
+                              {Scene::FanDragParent, Scene::FanParentLinksStroked, 1.5},
+                              {Scene::Spread, Scene::SpreadAlone, 1.05},
+                              {Scene::SpreadRedrawn, Scene::SpreadAloneRedrawn, 1.05},
+                              {Scene::FirstPaintAfterOpen, Scene::WarmRedrawAfterOpen, 3}};
         std::printf("\nDrawing goals (medians of this run):\n");
         for (const Goal& goal : goals)
         {
@@ -362,7 +547,7 @@ public:
             const auto baseline = m_medians.find(static_cast<int>(goal.baseline));
             if (measure == m_medians.end() || baseline == m_medians.end())
                 continue;
-            std::printf("  %-45s / %-37s = %8.2f  (goal <= %.1f)\n", SceneName(goal.measure),
+            std::printf("  %-45s / %-41s = %8.2f  (goal <= %.2f)\n", SceneName(goal.measure),
                         SceneName(goal.baseline), measure->second / baseline->second, goal.limit);
         }
     }

@@ -197,6 +197,26 @@ double DragSteps(Node* dragged, int steps)
     return times[times.size() / 2];
 }
 
+/// The median time of `count` mouse motions without a button over the canvas, each until
+/// the window has painted what it asked for.
+double HoverMotions(int count)
+{
+    SpriteSheetPanel* canvas = gSpriteSheetPanel;
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto start = Clock::now();
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(wxPoint(600 + i % 7, 300 + i % 5));
+        motion.SetEventObject(canvas);
+        canvas->HandleWindowEvent(motion);
+        canvas->Update();
+        times.push_back(MsSince(start));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 void DragWide()
 {
     gNodeGraph.Clear();
@@ -210,12 +230,24 @@ void DragWide()
             gNodeGraph.Nodes[0]->AddChild(node);
     }
     gNodeGraph.Nodes[0]->IsHead = true;
+    // Nodes linked to nothing beside the parent: one clear of the fan's links, which leave
+    // the parent's bottom connector at y = 107, one over them.
+    Node* clear = gNodeGraph.CreateNode("Selector");
+    clear->Position = clear->DragOrigin = wxPoint(600, -30);
+    Node* other = gNodeGraph.CreateNode("Selector");
+    other->Position = other->DragOrigin = wxPoint(800, 40);
     gSpriteSheetPanel->m_panOffset = wxPoint(0, 0);
     gSpriteSheetPanel->Refresh();
     gSpriteSheetPanel->Update();
-    std::printf("Drag step with a 50,000-child parent in view (median of 9; goal: within 150 "
-                "ms):\n  dragging a child: %.0f ms\n",
-                DragSteps(gNodeGraph.Nodes[1].get(), 9));
+    std::printf("A mouse motion with a 50,000-child parent in view, until the window answers "
+                "(median of 9; goal: within 100 ms): %.1f ms\n",
+                HoverMotions(9));
+    std::printf("Drag step with a 50,000-child parent in view (median of 9; goal: within 50 "
+                "ms):\n  dragging a node linked to nothing, clear of the fan's links: %.1f ms\n",
+                DragSteps(clear, 9));
+    std::printf("  dragging a node linked to nothing, over the fan's links: %.1f ms\n",
+                DragSteps(other, 9));
+    std::printf("  dragging a child: %.0f ms\n", DragSteps(gNodeGraph.Nodes[1].get(), 9));
     std::printf("  dragging the parent (its links red): %.0f ms\n",
                 DragSteps(gNodeGraph.Nodes[0].get(), 9));
 

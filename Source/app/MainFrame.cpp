@@ -266,6 +266,9 @@ bool MainFrame::WriteProject()
         {
             if (writer.IsOpen())
             {
+                // The file holds every node's size, which the canvas measures only as needed.
+                if (gSpriteSheetPanel != nullptr)
+                    gSpriteSheetPanel->SizeEveryNode();
                 SaveProjectJson(writer.Stream());
                 if (writer.Commit())
                     return true;

@@ -34,6 +34,40 @@ void RenderState::BeginPaint(wxDC& dc, const NodeGraph& graph, const wxFont& fon
     m_extents.Prepare(dc, m_font);
 }
 
+void RenderState::PrepareExtents(wxDC& dc, const wxFont& font)
+{
+    m_font = font;
+    m_extents.Prepare(dc, m_font);
+}
+
+const RenderState::TextBounds& RenderState::Bounds(wxDC& dc)
+{
+    if (m_boundsGeneration != m_extents.Generation() || m_extents.Bypassed())
+    {
+        m_bounds = TextBounds();
+        for (char c = ' '; c <= '~'; ++c)
+        {
+            const wxSize extent = m_extents.Label(dc, std::string(1, c));
+            m_bounds.advance = std::max(m_bounds.advance, extent.x);
+            m_bounds.height = std::max(m_bounds.height, extent.y);
+        }
+        m_boundsGeneration = m_extents.Generation();
+    }
+    return m_bounds;
+}
+
+bool RenderState::Remembered(const Node& node, unsigned linkOrder, NodeTextExtents& texts) const
+{
+    if (m_extents.Bypassed() || node.Slot >= m_measured.size())
+        return false;
+    const MeasuredNode& measured = m_measured[node.Slot];
+    if (measured.generation != m_extents.Generation() || measured.linkOrder != linkOrder ||
+        measured.title->first != node.NodeType || measured.label->first != node.NodeText)
+        return false;
+    texts = {measured.title->second[linkOrder], measured.label->second};
+    return true;
+}
+
 void RenderState::ListLinks(const NodeGraph& graph)
 {
     // One walk over the child lists gives both the link orders and the links to draw, so that

@@ -32,6 +32,24 @@ public:
     /// as the one worth drawing, unless `cull` is false (then everything is drawn).
     void BeginPaint(wxDC& dc, const NodeGraph& graph, const wxFont& font, bool cull);
 
+    /// Prepares the extent cache for `font` (which it sets on the DC) without listing links.
+    void PrepareExtents(wxDC& dc, const wxFont& font);
+    /// Lists every link and link order of `graph`, as BeginPaint does.
+    void ListLinks(const NodeGraph& graph);
+    /// The extents the node's texts measured in an earlier repaint, while they are still what
+    /// MeasureTexts would give; false when they would have to be measured.
+    bool Remembered(const Node& node, unsigned linkOrder, NodeTextExtents& texts) const;
+
+    /// Bounds on the extent of a text in the node font, from its length alone: no printable
+    /// ASCII character is wider than `advance` or taller than `height`.
+    struct TextBounds
+    {
+        int advance = 0;
+        int height = 0;
+    };
+    /// Measured once per font (while the extent cache keeps its entries).
+    const TextBounds& Bounds(wxDC& dc);
+
     /// The area worth drawing in client coordinates; nullptr: draw everything.
     const wxRect* Visible() const { return m_culling ? &m_visible : nullptr; }
     const wxFont& Font() const { return m_font; }
@@ -70,7 +88,6 @@ private:
         std::uint32_t linkOrder = 0;
     };
 
-    void ListLinks(const NodeGraph& graph);
     static constexpr std::uint32_t kNotInGraph = 0xffffffffu;
 
     TextExtentCache m_extents;
@@ -81,6 +98,8 @@ private:
     std::vector<Listing> m_links;
     std::vector<const Node*> m_foreignChildren;
     wxFont m_font;
+    TextBounds m_bounds;
+    std::uint32_t m_boundsGeneration = 0; ///< the extent cache's Generation() they hold for
     wxRect m_visible;
     bool m_culling = false;
 };

@@ -6,6 +6,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -48,14 +49,24 @@ SpriteSheetPanel::~SpriteSheetPanel()
 
 void SpriteSheetPanel::OnNodeGraphCleared()
 {
+    m_scene.Forget();
     m_linking = m_relinking = m_bandSelecting = false;
     m_currentNode = m_linkSource = m_relinkSource = nullptr;
 }
 
-Node* SpriteSheetPanel::FindTopConnector(const wxPoint& client, const wxPoint& pan) const
+bool SpriteSheetPanel::MayMeet(Node& node, const wxPoint& a, const wxPoint& b)
 {
+    return m_scene.MayMeet(node,
+                           {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                            std::max(a.y, b.y)},
+                           m_render, gNodeGraph.NodeFont);
+}
+
+Node* SpriteSheetPanel::FindTopConnector(const wxPoint& client, const wxPoint& pan)
+{
+    const wxPoint at = SaturatingDifference(client, pan);
     for (const auto& node : gNodeGraph.Nodes)
-        if (!node->IsDeleted && HitTopConnector(*node, client, pan))
+        if (!node->IsDeleted && MayMeet(*node, at, at) && HitTopConnector(*node, client, pan))
             return node.get();
     return nullptr;
 }
@@ -66,6 +77,13 @@ Node* SpriteSheetPanel::SelectNodesInBand(const wxPoint& a, const wxPoint& b)
     {
         if (node->IsDeleted)
             continue;
+        if (!MayMeet(*node, a, b))
+        {
+            // What SelectByBand gives a node whose box lies apart from the band.
+            node->DragOrigin = node->Position;
+            node->IsSelected = false;
+            continue;
+        }
         if (Node* inside = SelectByBand(*node, a, b))
             return inside;
     }
@@ -90,7 +108,8 @@ void SpriteSheetPanel::OnMouseDown(wxMouseEvent& event)
         m_linkSource = nullptr;
         for (const auto& node : gNodeGraph.Nodes)
         {
-            if (!node->IsDeleted && HitBottomConnector(*node, p, m_panOffset))
+            if (!node->IsDeleted && MayMeet(*node, SaturatingDifference(p, m_panOffset), SaturatingDifference(p, m_panOffset)) &&
+                HitBottomConnector(*node, p, m_panOffset))
             {
                 m_linkSource = node.get();
                 break;
@@ -120,8 +139,10 @@ void SpriteSheetPanel::OnMouseDown(wxMouseEvent& event)
 
 void SpriteSheetPanel::OnMouseMotion(wxMouseEvent& event)
 {
-    // Keys go to the canvas whenever the mouse is over it.
-    SetFocus();
+    // Keys go to the canvas whenever the mouse is over it. Asked only when it lacks the focus:
+    // taking the focus again may refresh the window, which compares every node.
+    if (FindFocus() != this)
+        SetFocus();
     const wxPoint p = event.GetPosition();
     if (event.MiddleIsDown())
         m_panOffset = SaturatingSum(m_panAtPress, SaturatingDifference(p, m_pressPos));
@@ -131,20 +152,25 @@ void SpriteSheetPanel::OnMouseMotion(wxMouseEvent& event)
         {
             const wxPoint travel = p - m_anchor;
             for (const auto& node : gNodeGraph.Nodes)
-                if (!node->IsDeleted && node->IsSelected)
+                if (!node->IsDeleted && node->IsSelected &&
+                    node->Position != SaturatingSum(node->DragOrigin, travel))
+                {
                     node->Position = SaturatingSum(node->DragOrigin, travel);
+                    m_scene.NoteMoved(*node);
+                }
         }
         if (m_bandSelecting || m_linkSource != nullptr || m_relinking)
             m_dragEnd = p;
     }
-    Refresh(true, nullptr);
+    // A pan, the band and the link being dragged are the view's; moves are noted.
+    RefreshOwn();
 }
 
 void SpriteSheetPanel::OnMouseUp(wxMouseEvent& event)
 {
     if (event.GetEventType() != wxEVT_LEFT_UP)
     {
-        Refresh(true, nullptr);
+        RefreshOwn();
         return;
     }
     const wxPoint p = event.GetPosition();
@@ -153,6 +179,8 @@ void SpriteSheetPanel::OnMouseUp(wxMouseEvent& event)
         if (!node->IsDeleted)
             node->DragOrigin = node->Position;
 
+    // Selecting and linking may change any node; a plain drop changes none.
+    const bool changes = m_bandSelecting || m_linking || m_relinking;
     if (m_bandSelecting)
     {
         m_currentNode = SelectNodesInBand(SaturatingDifference(m_anchor, m_panOffset),
@@ -171,7 +199,10 @@ void SpriteSheetPanel::OnMouseUp(wxMouseEvent& event)
     }
     if (m_currentNode != nullptr && m_showCurrentNode)
         m_showCurrentNode(m_currentNode);
-    Refresh(true, nullptr);
+    if (changes)
+        Refresh(true, nullptr);
+    else
+        RefreshOwn();
 }
 
 void SpriteSheetPanel::OnKeyUp(wxKeyEvent& event)
@@ -180,7 +211,7 @@ void SpriteSheetPanel::OnKeyUp(wxKeyEvent& event)
     if (event.GetUnicodeKey() == 'G')
     {
         m_showGrid = !m_showGrid;
-        Refresh(true, nullptr);
+        RefreshOwn();
     }
     if (event.GetKeyCode() == WXK_DELETE)
     {
@@ -195,7 +226,8 @@ void SpriteSheetPanel::OnMouseWheel(wxMouseEvent&) {}
 void SpriteSheetPanel::OnSize(wxSizeEvent&)
 {
     // The grid counts from the bottom edge, so every size change repaints everything.
-    Refresh(true, nullptr);
+    m_scene.DropPixels();
+    RefreshOwn();
 }
 
 void SpriteSheetPanel::OnEraseBackground(wxEraseEvent&) {}

@@ -6,6 +6,7 @@
 
 #include "canvas/CoveredNodes.h"
 #include "canvas/EditorGraph.h"
+#include "canvas/KeptScene.h"
 #include "canvas/NodeGeometry.h"
 #include "model/Node.h"
 #include "canvas/RenderState.h"
@@ -32,11 +33,23 @@ public:
     SpriteSheetPanel(const SpriteSheetPanel&) = delete;
     SpriteSheetPanel& operator=(const SpriteSheetPanel&) = delete;
 
-    /// Paints the whole canvas from the model; OnPaint and tests call it.
+    /// Paints the whole canvas from the model, whoever changed it since the last repaint:
+    /// every node is compared with what was drawn. Tests call it.
     void Render(wxDC& dc);
+    /// Paints the canvas as a paint event does: after the canvas's own events it knows what
+    /// they changed; after a Refresh (or Render) it compares every node.
+    void Paint(wxDC& dc);
+    /// Makes the next repaint draw the whole view again, as after a size change.
+    void DropKeptLayers() { m_scene.DropPixels(); }
+    /// Whoever changes the graph and calls this gets it compared whole at the next repaint;
+    /// the canvas's own events go round it.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    /// Sizes every node as a repaint would, including those never measured because they
+    /// could not be seen; a save needs them all.
+    void SizeEveryNode();
 
     /// First live node whose top connector strictly contains the client point.
-    Node* FindTopConnector(const wxPoint& client, const wxPoint& pan) const;
+    Node* FindTopConnector(const wxPoint& client, const wxPoint& pan);
     /// a, b in canvas coordinates; see Node::SelectByBand.
     Node* SelectNodesInBand(const wxPoint& a, const wxPoint& b);
 
@@ -91,6 +104,13 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
 
+    /// Asks for a repaint of what the canvas's own event changed, which it has noted.
+    void RefreshOwn() { wxPanel::Refresh(true, nullptr); }
+    /// Before a hit test in the box of a and b (canvas coordinates): sizes the node if a
+    /// repaint would have and it may meet the box; false when it certainly misses it.
+    bool MayMeet(Node& node, const wxPoint& a, const wxPoint& b);
+    /// The picture under the nodes: white, outlined at the top and left edges, and the grid.
+    void DrawBackground(wxDC& dc);
     void DrawGrid(wxDC& dc);
     void DrawNodes(wxDC& dc);
     void DrawLinks(wxDC& dc);
@@ -100,6 +120,14 @@ private:
 
     std::function<void(Node*)> m_showCurrentNode;
     RenderState m_render;
+    KeptScene m_scene;
+    /// The initial text colours, font and pen of the DC the kept pixels were laid on: the
+    /// background and the grid's label take them, and a paint DC's differ from a memory DC's.
+    wxColour m_keptTextBackground, m_keptTextForeground;
+    wxFont m_keptFont;
+    wxPen m_keptPen;
+    bool m_keptGrid = false;
+    int m_keptGridSpacing = 0;
     // Scratch of one repaint, kept so that large graphs do not allocate on every paint.
     struct ShownNode
     {

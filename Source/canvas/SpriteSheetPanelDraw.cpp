@@ -1,9 +1,11 @@
 // Painting the canvas: background, grid, nodes, links, and the band or link being dragged.
-// Each repaint draws everything from the model. To keep large graphs cheap, the canvas's
-// RenderState remembers text extents and works out link orders in one pass over the graph;
-// every live node is sized, but a repaint draws only what can be seen: nodes and links that
-// cannot reach the DC's area, nodes hidden under later ones, and all but the last of links
-// with the same ends are left out. With culling off, everything is drawn one by one.
+// A repaint on an unscaled DC keeps its drawing (KeptScene) and draws again only what changed;
+// the band and the link being dragged go on top every time. On a scaled DC, or with culling
+// off, a repaint draws everything from the model: the canvas's RenderState remembers text
+// extents and works out link orders in one pass over the graph, every live node is sized,
+// and (culling on) nodes and links that cannot reach the DC's area, nodes hidden under later
+// ones, and all but the last of links with the same ends are left out. With culling off,
+// everything is drawn one by one.
 #include "canvas/SpriteSheetPanel.h"
 
 #include "canvas/CoveredNodes.h"
@@ -15,6 +17,8 @@
 #include <wx/dc.h>
 #include <wx/graphics.h>
 
+#include <algorithm>
+
 namespace
 {
 const wxColour kWhite(255, 255, 255);
@@ -22,7 +26,24 @@ const wxColour kBlack(0, 0, 0);
 const wxColour kGrid(200, 200, 200);
 } // namespace
 
+void SpriteSheetPanel::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    m_scene.NoteAnyChange();
+    wxPanel::Refresh(eraseBackground, rect);
+}
+
 void SpriteSheetPanel::Render(wxDC& dc)
+{
+    m_scene.NoteAnyChange();
+    Paint(dc);
+}
+
+void SpriteSheetPanel::SizeEveryNode()
+{
+    m_scene.SizeEveryNode(gNodeGraph, m_render, gNodeGraph.NodeFont);
+}
+
+void SpriteSheetPanel::DrawBackground(wxDC& dc)
 {
     // The DC's default pen outlines the background, leaving a black line along the top and
     // left edges.
@@ -37,10 +58,59 @@ void SpriteSheetPanel::Render(wxDC& dc)
         m_gridSpacing = 1;
     if (m_showGrid)
         DrawGrid(dc);
+}
 
-    m_render.BeginPaint(dc, gNodeGraph, gNodeGraph.NodeFont, m_cullToView);
-    DrawNodes(dc);
-    DrawLinks(dc);
+void SpriteSheetPanel::Paint(wxDC& dc)
+{
+    if (m_gridSpacing < 1)
+        m_gridSpacing = 1;
+    // Kept pixels are the view's own: one unit a pixel, the origin at the view's corner.
+    const bool unscaled = dc.LogicalToDeviceX(0) == 0 && dc.LogicalToDeviceY(0) == 0 &&
+                          dc.LogicalToDeviceXRel(64) == 64 && dc.LogicalToDeviceYRel(64) == 64;
+    bool drawn = false;
+    if (m_cullToView && unscaled)
+    {
+        if (m_keptTextBackground != dc.GetTextBackground() ||
+            m_keptTextForeground != dc.GetTextForeground() || !(m_keptFont == dc.GetFont()) ||
+            !(m_keptPen == dc.GetPen()) ||
+            m_keptGrid != m_showGrid || m_keptGridSpacing != m_gridSpacing)
+        {
+            m_keptTextBackground = dc.GetTextBackground();
+            m_keptTextForeground = dc.GetTextForeground();
+            m_keptFont = dc.GetFont();
+            m_keptPen = dc.GetPen();
+            m_keptGrid = m_showGrid;
+            m_keptGridSpacing = m_gridSpacing;
+            m_scene.DropPixels();
+        }
+        const auto background = [this](wxDC& layer)
+        {
+            layer.SetTextBackground(m_keptTextBackground);
+            layer.SetTextForeground(m_keptTextForeground);
+            if (m_keptFont.IsOk())
+                layer.SetFont(m_keptFont);
+            // The background's outline is drawn with the DC's own first pen.
+            layer.SetPen(m_keptPen);
+            DrawBackground(layer);
+        };
+        KeptScene::Counts drew;
+        drawn = m_scene.Paint(dc, gNodeGraph, m_render, gNodeGraph.NodeFont,
+                              {m_panOffset, dc.GetSize()}, background, drew);
+        if (drawn)
+        {
+            m_lastPaint.nodes = drew.nodes;
+            m_lastPaint.links = drew.links;
+        }
+    }
+    if (!drawn)
+    {
+        // Drawn here, past the kept records: the next kept repaint starts afresh.
+        m_scene.Forget();
+        DrawBackground(dc);
+        m_render.BeginPaint(dc, gNodeGraph, gNodeGraph.NodeFont, m_cullToView);
+        DrawNodes(dc);
+        DrawLinks(dc);
+    }
 
     if (m_bandSelecting)
         DrawBand(dc);

@@ -6,6 +6,7 @@
 #include "text/TextConv.h"
 
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
 
 #include <clocale>
 #include <cstring>
@@ -870,4 +871,308 @@ TEST_F(HiddenObjectsTest, AScaledDcHidesNothing)
     dc.SetUserScale(2, 2);
     Canvas()->Render(dc);
     EXPECT_EQ(Canvas()->LastPaint().nodes, 3u);
+}
+
+// --- Kept drawing: random edits, pans and drags -------------------------------------------
+
+/// The canvas keeps its picture between paints and draws only what changed; after every step
+/// of a random sequence of edits (through events, or written to the nodes and followed by a
+/// Refresh, as the side panels do), pans and drags, what a paint event shows must be what a
+/// canvas of its own, drawing everything one by one, shows.
+class KeptDrawingTest : public CanvasTest
+{
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        m_referenceFrame = new wxFrame(nullptr, wxID_ANY, "reference");
+        m_reference = new SpriteSheetPanel(m_referenceFrame);
+        m_referenceFrame->SetClientSize(Canvas()->GetClientSize());
+        m_referenceFrame->Show();
+        wxYield();
+        // The second canvas took over the graph's clear listener; the editor's keeps it.
+        gNodeGraph.SetClearListener(Canvas());
+    }
+
+    void TearDown() override
+    {
+        gNodeGraph.SetClearListener(Canvas());
+        m_referenceFrame->Destroy();
+        wxTheApp->ProcessIdle();
+        CanvasTest::TearDown();
+    }
+
+    int Next(int range)
+    {
+        m_seed = m_seed * 1103515245u + 12345u;
+        return static_cast<int>((m_seed >> 8) % static_cast<unsigned>(range));
+    }
+
+    /// What a paint event shows now.
+    wxImage Painted()
+    {
+        const wxSize size = Canvas()->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            Canvas()->Paint(dc);
+        }
+        return bitmap.ConvertToImage();
+    }
+
+    /// Everything drawn one by one, in the Nodes order, by the reference canvas.
+    wxImage Reference()
+    {
+        SpriteSheetPanel* canvas = Canvas();
+        m_reference->m_panOffset = canvas->m_panOffset;
+        m_reference->m_showGrid = canvas->m_showGrid;
+        m_reference->m_gridSpacing = canvas->m_gridSpacing;
+        m_reference->m_bandSelecting = canvas->m_bandSelecting;
+        m_reference->m_linking = canvas->m_linking;
+        m_reference->m_relinking = canvas->m_relinking;
+        m_reference->m_anchor = canvas->m_anchor;
+        m_reference->m_dragEnd = canvas->m_dragEnd;
+        m_reference->m_cullToView = false;
+        const wxSize size = canvas->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            m_reference->Render(dc);
+        }
+        return bitmap.ConvertToImage();
+    }
+
+    /// Compares the painted picture with the reference; a differing pixel must lie on an
+    /// antialiased edge (where hidden nodes and repeated links blend differently).
+    void ExpectSamePicture(const std::string& step)
+    {
+        const wxImage painted = Painted();
+        const wxImage reference = Reference();
+        ASSERT_EQ(painted.GetSize(), reference.GetSize());
+        int away = 0;
+        for (int y = 0; y < painted.GetHeight(); ++y)
+            for (int x = 0; x < painted.GetWidth(); ++x)
+            {
+                const Rgb a = PixelAt(reference, x, y);
+                const Rgb b = PixelAt(painted, x, y);
+                // The grid is never left out: a grid pixel where the other picture has a
+                // solid colour is stale, not an edge that blends differently.
+                const auto solid = [](const Rgb& c)
+                {
+                    for (const Rgb& each : {kWhite, kBlack, kSelectedRed, kHeadGreen, kGrey,
+                                            kUnlinkedRed})
+                        if (c == each)
+                            return true;
+                    return false;
+                };
+                const bool staleGrid = (a == kGrid && solid(b)) || (b == kGrid && solid(a));
+                if (a == b ||
+                    (!staleGrid && (OnAnEdge(reference, x, y) || OnAnEdge(painted, x, y))))
+                    continue;
+                if (away++ < 3)
+                    ADD_FAILURE() << "after " << step << ": stale pixel at " << x << "," << y
+                                  << ": " << b << " painted, " << a << " in the reference";
+            }
+        ++m_steps;
+        if (away > 0)
+            m_failed = true;
+    }
+
+    /// Nodes in and around the view: a fan of children under one parent, a few trees, and
+    /// loose nodes, with labels of several lengths.
+    void BuildScene()
+    {
+        const char* const labels[] = {"", "Patrol", "Attack", "a label wide enough to widen it"};
+        const wxSize client = Canvas()->GetClientSize();
+        Node* fan = Make("Selector", client.x / 2 - 50, 20, "fan");
+        fan->IsHead = true;
+        for (int i = 0; i < 14; ++i)
+            fan->AddChild(Make("Action", -200 + i * 110, client.y - 120 + (i % 3) * 40,
+                               labels[i % 4]));
+        for (int i = 0; i < 40; ++i)
+        {
+            const int x = Next(client.x + 800) - 400;
+            const int y = Next(client.y + 600) - 300;
+            Node* node = Make(Next(3) == 0 ? "Action" : (Next(2) ? "Selector" : "Sequence"), x, y,
+                              labels[Next(4)]);
+            m_nodes.push_back(node);
+            if (i > 0 && Next(3) != 0)
+                gNodeGraph.Link(m_nodes[static_cast<size_t>(Next(i))], node);
+        }
+        m_nodes.push_back(fan);
+    }
+
+    wxPoint RandomPoint()
+    {
+        const wxSize client = Canvas()->GetClientSize();
+        return wxPoint(Next(client.x), Next(client.y));
+    }
+
+    Node* RandomNode()
+    {
+        const auto& nodes = gNodeGraph.Nodes;
+        return nodes[static_cast<size_t>(Next(static_cast<int>(nodes.size())))].get();
+    }
+
+    /// A press, a few motions and a release of the left button, comparing after each.
+    void LeftGestureFrom(const wxPoint& from, const std::string& what)
+    {
+        LeftPress(from);
+        ExpectSamePicture(what + ": press");
+        wxPoint at = from;
+        for (int k = Next(3) + 1; k > 0; --k)
+        {
+            at += wxPoint(Next(161) - 80, Next(121) - 60);
+            LeftDrag(at);
+            ExpectSamePicture(what + ": motion");
+        }
+        LeftRelease(at);
+        ExpectSamePicture(what + ": release");
+    }
+
+    void Step()
+    {
+        const wxSize client = Canvas()->GetClientSize();
+        switch (Next(9))
+        {
+        case 0: // drag a node by its body, or whatever lies there
+        {
+            Node* node = RandomNode();
+            const wxPoint centre = BodyCentre(node);
+            if (wxRect(client).Contains(centre))
+                LeftGestureFrom(centre, "a drag of a node");
+            break;
+        }
+        case 1: // a band, a link, a relink or nothing, from anywhere
+            LeftGestureFrom(RandomPoint(), "a left drag");
+            break;
+        case 2: // pan with the middle button, by a little or a lot
+        {
+            const wxPoint from = RandomPoint();
+            const int reach = Next(2) ? 20 : 500;
+            const wxPoint to = from + wxPoint(Next(2 * reach + 1) - reach, Next(2 * reach + 1) - reach);
+            Mouse(wxEVT_MIDDLE_DOWN, from, false, true);
+            Mouse(wxEVT_MOTION, to, false, true);
+            ExpectSamePicture("a pan");
+            Mouse(wxEVT_MIDDLE_UP, to, false, false);
+            break;
+        }
+        case 3: // texts edited, as the properties panel does
+        {
+            Node* node = RandomNode();
+            const char* const labels[] = {"", "Flee", "Find", "a longer label than most"};
+            if (Next(2))
+                node->NodeText = labels[Next(4)];
+            else if (!node->IsFunction())
+                node->NodeType = Next(2) ? "Sequence" : "Selector";
+            Canvas()->Refresh();
+            ExpectSamePicture("a text edit");
+            break;
+        }
+        case 4: // a node moved, selected, made head, linked or unlinked from outside
+        {
+            Node* node = RandomNode();
+            switch (Next(5))
+            {
+            case 0:
+                node->Position = wxPoint(Next(client.x + 1600) - 800, Next(client.y + 1200) - 600);
+                break;
+            case 1:
+                node->IsSelected = !node->IsSelected;
+                break;
+            case 2:
+                gNodeGraph.MakeOnlyHead(node);
+                break;
+            case 3:
+                gNodeGraph.Link(node, RandomNode());
+                break;
+            default:
+                node->DetachFromParent();
+                break;
+            }
+            Canvas()->Refresh();
+            ExpectSamePicture("an edit from outside");
+            break;
+        }
+        case 5: // a new node in the middle of the view, as the toolbar makes it
+        {
+            Node* node = gNodeGraph.CreateNode(Next(2) ? "Action" : "Selector");
+            node->Position = wxPoint(client.x / 2, client.y / 2) - Canvas()->m_panOffset;
+            node->DragOrigin = node->Position;
+            Canvas()->Refresh();
+            ExpectSamePicture("a new node");
+            break;
+        }
+        case 6:
+            KeyUp('G', 'G');
+            ExpectSamePicture("the grid toggled");
+            break;
+        case 7:
+            if (Next(4) == 0)
+            {
+                KeyUp(WXK_DELETE, WXK_NONE);
+                ExpectSamePicture("a delete");
+            }
+            break;
+        default: // nothing changed: a paint as when the window is uncovered
+            ExpectSamePicture("nothing");
+            break;
+        }
+    }
+
+    unsigned m_seed = 1;
+    int m_steps = 0;
+    bool m_failed = false;
+    std::vector<Node*> m_nodes;
+    wxFrame* m_referenceFrame = nullptr;
+    SpriteSheetPanel* m_reference = nullptr;
+};
+
+TEST_F(KeptDrawingTest, RandomEditsPansAndDragsNeverLeaveStalePixels)
+{
+    for (const unsigned seed : {7u, 1234u, 99991u})
+    {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        gNodeGraph.Clear();
+        m_nodes.clear();
+        Canvas()->m_panOffset = wxPoint(0, 0);
+        Canvas()->m_showGrid = false;
+        m_seed = seed;
+        BuildScene();
+        ExpectSamePicture("the first paint");
+        for (int step = 0; step < 60 && !m_failed; ++step)
+            Step();
+    }
+    EXPECT_GT(m_steps, 150);
+}
+
+TEST_F(KeptDrawingTest, NodesNeverMeasuredAreSizedWhenHitOrSaved)
+{
+    // Far from the view a node keeps its loaded size until a hit test or a save needs the
+    // one a repaint gives; in view it is sized by the paint.
+    std::string project =
+        "{\"TagCount\": 2, \"Nodes\": [{\"NodeType\": \"Selector\", \"NodeText\": \"\", "
+        "\"Position\": [30, 40], \"HalfExtent\": [300, 200], \"IsHead\": true, \"Tag\": 0, "
+        "\"ParentTag\": -1}, {\"NodeType\": \"Selector\", \"NodeText\": \"far\", "
+        "\"Position\": [30000, 40], \"HalfExtent\": [300, 200], \"IsHead\": false, "
+        "\"Tag\": 1, \"ParentTag\": -1}]}";
+    ASSERT_TRUE(LoadProjectText(project, gNodeGraph).ok);
+    Node* near = gNodeGraph.Nodes[0].get();
+    Node* far = gNodeGraph.Nodes[1].get();
+    Painted();
+    EXPECT_EQ(near->HalfExtent, wxPoint(112, 57));
+    EXPECT_EQ(far->HalfExtent, wxPoint(300, 200)) << "measured though it cannot be seen";
+
+    // A band around where the far node's loaded size would reach, not its drawn size.
+    Canvas()->m_panOffset = wxPoint(-30000, 0);
+    const wxPoint inLoaded(30000 + 250, 40 + 150);
+    EXPECT_EQ(Canvas()->SelectNodesInBand(inLoaded, inLoaded + wxPoint(10, 10)), nullptr);
+    EXPECT_FALSE(far->IsSelected);
+    EXPECT_EQ(far->HalfExtent, wxPoint(112, 91)) << "the hit test sizes it first"; // 17 + 40 + 2 * 17
+
+    far->HalfExtent = wxPoint(300, 200);
+    Canvas()->m_panOffset = wxPoint(0, 0);
+    Canvas()->Refresh();
+    Painted();
+    EXPECT_EQ(far->HalfExtent, wxPoint(112, 91)) << "once measured, a repaint sizes it again";
 }

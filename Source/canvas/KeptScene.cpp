@@ -1,0 +1,667 @@
+#include "canvas/KeptScene.h"
+
+#include "canvas/CoveredNodes.h"
+#include "canvas/LinkShape.h"
+#include "canvas/NodeDraw.h"
+#include "canvas/NodeGeometry.h"
+#include "canvas/RepeatedLinks.h"
+#include "model/Node.h"
+
+#include <wx/dcgraph.h>
+#include <wx/dcmemory.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+constexpr std::int64_t kConnector = kConnectorSize;
+/// More damaged rectangles than this are drawn as the one box around them all.
+constexpr size_t kMaxDamage = 12;
+const wxPoint kNoPan(0, 0);
+
+/// A bound on the width of a printable-ASCII text of `length` bytes: kerning and shaping may
+/// move glyphs a little, never by a tenth of the widest advance per character.
+std::int64_t WidthBound(std::uint64_t length, int advance)
+{
+    const auto widest = static_cast<std::int64_t>(length) * advance;
+    return widest + widest / 10 + 4;
+}
+
+std::uint32_t Digits(std::uint32_t value)
+{
+    std::uint32_t digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
+}
+
+std::uint32_t Length(const std::string& text)
+{
+    return static_cast<std::uint32_t>(std::min<size_t>(text.size(), 0xffffffffu));
+}
+
+SceneBox Grown(const SceneBox& box, std::int64_t by)
+{
+    if (box.IsEmpty())
+        return box;
+    return {box.left - by, box.top - by, box.right + by, box.bottom + by};
+}
+} // namespace
+
+void KeptScene::Forget()
+{
+    m_layers.Release();
+    m_nodes.clear();
+    m_links.clear();
+    m_linkBegin.clear();
+    m_incomingBegin.clear();
+    m_incoming.clear();
+    m_nodeIndex.Clear();
+    m_linkIndex.Clear();
+    m_moved.clear();
+    m_compareAll = true;
+    m_pixelsValid = false;
+}
+
+void KeptScene::NoteMoved(const Node& node)
+{
+    m_moved.push_back(node.Slot);
+}
+
+SceneBox KeptScene::NodeBox(const KeptNode& kept) const
+{
+    if ((kept.flags & kLive) == 0)
+        return SceneBox();
+    std::int64_t w = 0, h = 0, titleHeight = 0, labelHeight = 0;
+    if ((kept.flags & kMeasured) != 0)
+    {
+        w = kept.size.x;
+        h = kept.size.y;
+        titleHeight = kept.texts.title.y;
+        labelHeight = kept.texts.label.y;
+    }
+    else
+    {
+        // As SizeNodeTo, from bounds on the texts' extents.
+        const std::int64_t title =
+            WidthBound(std::uint64_t{kept.typeLength} + 3 + Digits(kept.linkOrder), m_bounds.advance);
+        const std::int64_t label = WidthBound(kept.textLength, m_bounds.advance);
+        titleHeight = m_bounds.height;
+        labelHeight = kept.textLength > 0 ? m_bounds.height : 0;
+        w = std::max<std::int64_t>({100, title + title / 2 + 1, label + 20});
+        h = titleHeight + 40 + 2 * labelHeight;
+    }
+    // What NodeMayReach allows for: connectors above and below, text overhang and the pen.
+    const std::int64_t margin = 8 + titleHeight + labelHeight;
+    const std::int64_t x = kept.position.x;
+    const std::int64_t y = kept.position.y;
+    return {x - margin, y - kConnector - margin, x + std::max<std::int64_t>(w, 0) + margin,
+            y + std::max<std::int64_t>(h, 0) + kConnector + margin};
+}
+
+const Node* KeptScene::ChildOf(const KeptLink& link) const
+{
+    if ((link.child & RenderState::kForeign) != 0)
+        return m_render->ForeignChild(link.child);
+    return m_graph->Nodes[link.child].get();
+}
+
+SceneBox KeptScene::LinkBox(const KeptLink& link) const
+{
+    if (link.exact)
+    {
+        // The box LinkReaches first tries, a pixel wider: the curve, the arrowhead, the pen.
+        constexpr std::int64_t kMargin = 8;
+        const std::int64_t sx = link.start.x, sy = link.start.y;
+        const std::int64_t ex = link.end.x, ey = link.end.y;
+        return {std::min(sx, ex - LinkArrowHead::kHalfWidth + LinkArrowHead::kShiftRight) - kMargin,
+                std::min(sy, ey - 30) - kMargin,
+                std::max(sx, ex + LinkArrowHead::kHalfWidth + LinkArrowHead::kShiftRight) + kMargin,
+                std::max(sy + 30, ey + LinkArrowHead::kTipBelow) + kMargin};
+    }
+    // The ends lie somewhere in their nodes' boxes; the curve within its control points,
+    // which lie 30 px beyond the ends.
+    const SceneBox start = NodeBox(m_nodes[link.parent]);
+    const SceneBox end = (link.child & RenderState::kForeign) != 0
+                             ? SceneBox{link.end.x, link.end.y, link.end.x, link.end.y}
+                             : NodeBox(m_nodes[link.child]);
+    return Grown(start.United(end), 40);
+}
+
+void KeptScene::SetEnds(KeptLink& link)
+{
+    const KeptNode& parent = m_nodes[link.parent];
+    const bool foreign = (link.child & RenderState::kForeign) != 0;
+    const Node* child = ChildOf(link);
+    link.selected = m_graph->Nodes[link.parent]->IsSelected;
+    if (foreign)
+        link.end = LinkEnd(*child, kNoPan);
+    // A deleted child keeps the size it had, as a foreign one does: its end is known.
+    link.exact = (parent.flags & kMeasured) != 0 &&
+                 (foreign || (m_nodes[link.child].flags & (kLive | kMeasured)) != kLive);
+    if (!link.exact)
+        return;
+    link.start = LinkStart(*m_graph->Nodes[link.parent], kNoPan);
+    link.end = LinkEnd(*child, kNoPan);
+}
+
+void KeptScene::Measure(std::uint32_t slot, Node& node, unsigned linkOrder)
+{
+    KeptNode& kept = m_nodes[slot];
+    kept.texts = m_render->MeasureTexts(*m_measureDc, node, linkOrder);
+    SizeNodeTo(node, kept.texts);
+    kept.size = node.HalfExtent;
+    kept.flags |= kMeasured;
+    const SceneBox box = NodeBox(kept);
+    m_nodeIndex.Set(slot, box);
+    Damage(box);
+}
+
+void KeptScene::MakeExact(KeptLink& link)
+{
+    for (const std::uint32_t end : {link.parent, link.child})
+    {
+        if ((end & RenderState::kForeign) != 0)
+            continue;
+        KeptNode& kept = m_nodes[end];
+        if ((kept.flags & (kLive | kMeasured)) == kLive)
+            Measure(end, *m_graph->Nodes[end], kept.linkOrder);
+    }
+    SetEnds(link);
+    // A deleted node's listing keeps no size; its links are not drawn anyway.
+}
+
+bool KeptScene::Record(std::uint32_t slot, unsigned linkOrder)
+{
+    Node& node = *m_graph->Nodes[slot];
+    KeptNode& kept = m_nodes[slot];
+    KeptNode now;
+    now.node = &node;
+    now.position = node.Position;
+    now.linkOrder = linkOrder;
+    now.typeLength = Length(node.NodeType);
+    now.textLength = Length(node.NodeText);
+    // A node drawn before whose strings no longer match what it measured has changed, even
+    // when the new strings measure the same.
+    bool textsChanged = false;
+    if (!node.IsDeleted)
+    {
+        now.flags = static_cast<std::uint8_t>(kLive | (node.IsSelected ? kSelected : 0) |
+                                              (node.IsHead ? kHead : 0) |
+                                              (node.IsUnlinked() ? kUnlinked : 0) |
+                                              (node.IsFunction() ? kFunction : 0));
+        NodeTextExtents texts;
+        bool measured = m_render->Remembered(node, linkOrder, texts);
+        textsChanged = !measured && kept.node == &node && (kept.flags & kMeasured) != 0;
+        // Texts other than printable ASCII have no bound from their length.
+        if (!measured && (textsChanged || !HasKnownInk(node.NodeType) ||
+                          !HasKnownInk(node.NodeText) || NodeBox(now).Meets(ViewBox())))
+        {
+            texts = m_render->MeasureTexts(*m_measureDc, node, linkOrder);
+            measured = true;
+        }
+        if (measured)
+        {
+            SizeNodeTo(node, texts);
+            now.texts = texts;
+            now.size = node.HalfExtent;
+            now.flags |= kMeasured;
+        }
+    }
+    const bool same = !textsChanged && kept.node == now.node && kept.flags == now.flags &&
+                      kept.position == now.position && kept.linkOrder == now.linkOrder &&
+                      kept.size == now.size && kept.texts.title == now.texts.title &&
+                      kept.texts.label == now.texts.label;
+    if (same)
+        return false;
+    if (kept.node != nullptr && (kept.flags & (kLive | kMeasured)) == (kLive | kMeasured))
+        Damage(NodeBox(kept));
+    kept = now;
+    const SceneBox box = NodeBox(kept);
+    m_nodeIndex.Set(slot, box);
+    if ((kept.flags & kMeasured) != 0)
+        Damage(box);
+    return true;
+}
+
+SceneBox KeptScene::ViewBox() const
+{
+    return CanvasBox(wxRect(m_view.size));
+}
+
+SceneBox KeptScene::CanvasBox(const wxRect& client) const
+{
+    const std::int64_t x = static_cast<std::int64_t>(client.x) - m_view.pan.x;
+    const std::int64_t y = static_cast<std::int64_t>(client.y) - m_view.pan.y;
+    return {x, y, x + client.width - 1, y + client.height - 1};
+}
+
+void KeptScene::Damage(const SceneBox& box)
+{
+    if (box.IsEmpty())
+        return;
+    const std::int64_t left = std::max<std::int64_t>(box.left + m_view.pan.x, 0);
+    const std::int64_t top = std::max<std::int64_t>(box.top + m_view.pan.y, 0);
+    const std::int64_t right = std::min<std::int64_t>(box.right + m_view.pan.x, m_view.size.x - 1);
+    const std::int64_t bottom =
+        std::min<std::int64_t>(box.bottom + m_view.pan.y, m_view.size.y - 1);
+    if (right < left || bottom < top)
+        return;
+    const wxRect rect(static_cast<int>(left), static_cast<int>(top),
+                      static_cast<int>(right - left + 1), static_cast<int>(bottom - top + 1));
+    // Past a few dozen rectangles (a moved parent of many children) one box is cheaper to
+    // draw than to sort out.
+    if (m_damageMerged)
+    {
+        m_damage.front().Union(rect);
+        return;
+    }
+    m_damage.push_back(rect);
+    if (m_damage.size() >= 4 * kMaxDamage)
+    {
+        for (size_t i = 1; i < m_damage.size(); ++i)
+            m_damage.front().Union(m_damage[i]);
+        m_damage.resize(1);
+        m_damageMerged = true;
+    }
+}
+
+void KeptScene::Coalesce(std::vector<wxRect>& damage)
+{
+    // Rectangles inside others go; too many become the box around them all.
+    std::sort(damage.begin(), damage.end(), [](const wxRect& a, const wxRect& b)
+              { return a.width * static_cast<long>(a.height) > b.width * static_cast<long>(b.height); });
+    std::vector<wxRect> kept;
+    for (const wxRect& rect : damage)
+    {
+        bool inside = false;
+        for (const wxRect& big : kept)
+            if (big.Contains(rect))
+            {
+                inside = true;
+                break;
+            }
+        if (!inside)
+            kept.push_back(rect);
+    }
+    if (kept.size() > kMaxDamage)
+    {
+        wxRect all = kept.front();
+        for (const wxRect& rect : kept)
+            all.Union(rect);
+        kept.assign(1, all);
+    }
+    damage.swap(kept);
+}
+
+void KeptScene::UpdateLink(std::uint32_t id)
+{
+    KeptLink& link = m_links[id];
+    const KeptLink old = link;
+    SetEnds(link);
+    if (!link.exact && LinkBox(link).Meets(ViewBox()))
+        MakeExact(link);
+    if (old.exact == link.exact && old.selected == link.selected &&
+        (!link.exact || (old.start == link.start && old.end == link.end)) &&
+        m_linkIndex.BoxOf(id) == LinkBox(link))
+        return;
+    if (old.exact)
+        Damage(LinkBox(old));
+    const SceneBox box = LinkBox(link);
+    if (link.exact)
+        Damage(box);
+    m_linkIndex.Set(id, box);
+}
+
+void KeptScene::CompareAll()
+{
+    const auto& nodes = m_graph->Nodes;
+    m_render->ListLinks(*m_graph);
+    if (m_nodes.size() > nodes.size())
+    {
+        // Only Clear takes nodes away, and it makes the canvas forget; be safe anyway.
+        for (size_t slot = nodes.size(); slot < m_nodes.size(); ++slot)
+        {
+            if ((m_nodes[slot].flags & (kLive | kMeasured)) == (kLive | kMeasured))
+                Damage(NodeBox(m_nodes[slot]));
+            m_nodeIndex.Remove(static_cast<std::uint32_t>(slot));
+        }
+    }
+    m_nodes.resize(nodes.size());
+    for (size_t slot = 0; slot < nodes.size(); ++slot)
+        Record(static_cast<std::uint32_t>(slot), m_render->LinkOrderOf(*nodes[slot]));
+
+    // The links, compared parent by parent: a parent whose listing changed in any way has all
+    // its old and new links damaged.
+    const std::vector<RenderState::Listing>& listing = m_render->Links();
+    std::vector<KeptLink> links(listing.size());
+    std::vector<std::uint32_t> begin(nodes.size() + 1, 0);
+    for (size_t i = 0; i < listing.size(); ++i)
+    {
+        links[i].parent = listing[i].parent;
+        links[i].child = listing[i].child;
+        ++begin[listing[i].parent + 1];
+    }
+    for (size_t slot = 0; slot < nodes.size(); ++slot)
+        begin[slot + 1] += begin[slot];
+    const bool sameListing =
+        links.size() == m_links.size() &&
+        std::equal(links.begin(), links.end(), m_links.begin(),
+                   [](const KeptLink& a, const KeptLink& b)
+                   { return a.parent == b.parent && a.child == b.child; });
+    const SceneBox view = ViewBox();
+    for (KeptLink& link : links)
+    {
+        SetEnds(link);
+        if (!link.exact && LinkBox(link).Meets(view))
+            MakeExact(link);
+    }
+    const auto oldRange = [this](std::uint32_t slot, std::uint32_t& from, std::uint32_t& to)
+    {
+        from = to = 0;
+        if (static_cast<size_t>(slot) + 1 < m_linkBegin.size())
+        {
+            from = m_linkBegin[slot];
+            to = m_linkBegin[slot + 1];
+        }
+    };
+    for (std::uint32_t slot = 0; slot < nodes.size(); ++slot)
+    {
+        std::uint32_t from = 0, to = 0;
+        oldRange(slot, from, to);
+        const std::uint32_t newFrom = begin[slot], newTo = begin[slot + 1];
+        if (from == to && newFrom == newTo)
+            continue;
+        bool same = to - from == newTo - newFrom;
+        for (std::uint32_t k = 0; same && k < newTo - newFrom; ++k)
+        {
+            const KeptLink& a = m_links[from + k];
+            const KeptLink& b = links[newFrom + k];
+            same = a.child == b.child && a.exact == b.exact && a.selected == b.selected &&
+                   (!a.exact || (a.start == b.start && a.end == b.end));
+        }
+        if (same)
+            continue;
+        for (std::uint32_t k = from; k < to; ++k)
+            if (m_links[k].exact)
+                Damage(LinkBox(m_links[k]));
+        for (std::uint32_t k = newFrom; k < newTo; ++k)
+            if (links[k].exact)
+                Damage(LinkBox(links[k]));
+    }
+    m_links.swap(links);
+    m_linkBegin.swap(begin);
+    if (!sameListing)
+        m_linkIndex.Clear();
+    for (size_t i = 0; i < m_links.size(); ++i)
+        m_linkIndex.Set(static_cast<std::uint32_t>(i), LinkBox(m_links[i]));
+
+    // Which links end at each node, for moving it.
+    m_incomingBegin.assign(nodes.size() + 1, 0);
+    for (const KeptLink& link : m_links)
+        if ((link.child & RenderState::kForeign) == 0)
+            ++m_incomingBegin[link.child + 1];
+    for (size_t slot = 0; slot < nodes.size(); ++slot)
+        m_incomingBegin[slot + 1] += m_incomingBegin[slot];
+    m_incoming.resize(m_links.size());
+    std::vector<std::uint32_t> fill(m_incomingBegin.begin(), m_incomingBegin.end() - 1);
+    for (size_t i = 0; i < m_links.size(); ++i)
+        if ((m_links[i].child & RenderState::kForeign) == 0)
+            m_incoming[fill[m_links[i].child]++] = static_cast<std::uint32_t>(i);
+}
+
+bool KeptScene::UpdateMoved()
+{
+    const auto& nodes = m_graph->Nodes;
+    if (m_nodes.size() != nodes.size() || m_linkBegin.size() != nodes.size() + 1)
+        return false;
+    std::sort(m_moved.begin(), m_moved.end());
+    m_moved.erase(std::unique(m_moved.begin(), m_moved.end()), m_moved.end());
+    for (const std::uint32_t slot : m_moved)
+        if (slot >= nodes.size() || m_nodes[slot].node != nodes[slot].get())
+            return false;
+    for (const std::uint32_t slot : m_moved)
+    {
+        if (!Record(slot, m_nodes[slot].linkOrder))
+            continue;
+        for (std::uint32_t id = m_linkBegin[slot]; id < m_linkBegin[slot + 1]; ++id)
+            UpdateLink(id);
+        for (std::uint32_t k = m_incomingBegin[slot]; k < m_incomingBegin[slot + 1]; ++k)
+            UpdateLink(m_incoming[k]);
+    }
+    return true;
+}
+
+void KeptScene::MeasureWhatMeets(const wxRect& area)
+{
+    const SceneBox box = CanvasBox(area);
+    m_linkIndex.Query(box, m_found);
+    const std::vector<std::uint32_t> links = m_found;
+    for (const std::uint32_t id : links)
+        if (!m_links[id].exact)
+            UpdateLink(id);
+    m_nodeIndex.Query(box, m_found);
+    for (const std::uint32_t slot : m_found)
+    {
+        KeptNode& kept = m_nodes[slot];
+        if ((kept.flags & (kLive | kMeasured)) == kLive)
+            Measure(slot, *m_graph->Nodes[slot], kept.linkOrder);
+    }
+}
+
+void KeptScene::RedrawNodes(wxDC& dc, const wxRect& area)
+{
+    m_nodeIndex.Query(CanvasBox(area), m_found);
+    std::vector<std::uint32_t> shown;
+    std::vector<NodeFootprint> footprints;
+    for (const std::uint32_t slot : m_found)
+    {
+        const KeptNode& kept = m_nodes[slot];
+        const Node& node = *m_graph->Nodes[slot];
+        if ((kept.flags & (kLive | kMeasured)) != (kLive | kMeasured) ||
+            !NodeMayReach(node, m_view.pan, kept.texts, area))
+            continue;
+        shown.push_back(slot);
+        NodeFootprint footprint;
+        footprint.body = BodyRect(node, m_view.pan);
+        footprint.ellipse = node.IsFunction();
+        footprint.topConnector = TopConnectorRect(node, m_view.pan);
+        if (!footprint.ellipse)
+            footprint.bottomConnector = BottomConnectorRect(node, m_view.pan);
+        footprint.title = TitleRect(node, m_view.pan, kept.texts);
+        footprint.label = LabelRect(node, m_view.pan, kept.texts);
+        footprint.knownInk = HasKnownInk(node.NodeType) && HasKnownInk(node.NodeText);
+        footprints.push_back(footprint);
+    }
+    const std::vector<bool> covered = FindCoveredNodes(footprints, area);
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        if (covered[i])
+            continue;
+        ++m_drew.nodes;
+        const KeptNode& kept = m_nodes[shown[i]];
+        DrawNodeAsSized(dc, *m_graph->Nodes[shown[i]], m_view.pan, m_render->Font(),
+                        kept.linkOrder, kept.texts, &area, &m_render->Extents().LongTexts());
+    }
+}
+
+void KeptScene::RedrawLinks(wxDC& dc, const wxRect& area)
+{
+    m_linkIndex.Query(CanvasBox(area), m_found);
+    std::vector<LinkEnds> shown;
+    std::vector<const Node*> parents;
+    for (const std::uint32_t id : m_found)
+    {
+        const KeptLink& link = m_links[id];
+        if (!link.exact)
+            continue;
+        const Node& parent = *m_graph->Nodes[link.parent];
+        const ScreenPoint start = LinkStart(parent, m_view.pan);
+        const ScreenPoint end = LinkEnd(*ChildOf(link), m_view.pan);
+        if (!LinkReaches(start, end, area))
+            continue;
+        shown.push_back({start, end});
+        parents.push_back(&parent);
+    }
+    const std::vector<bool> repeated = FindRepeatedLinks(shown);
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        if (repeated[i])
+            continue;
+        ++m_drew.links;
+        DrawNodeLink(dc, *parents[i], shown[i].start, shown[i].end);
+    }
+}
+
+bool KeptScene::Paint(wxDC& dc, const NodeGraph& graph, RenderState& render, const wxFont& font,
+                      const View& view, const Background& background, Counts& drew)
+{
+    if (view.size.x <= 0 || view.size.y <= 0)
+        return false;
+    bool usable = false;
+    if (m_layers.Fit(dc, view.size, usable))
+        m_pixelsValid = false;
+    if (!usable)
+        return false;
+    m_graph = &graph;
+    m_render = &render;
+    m_view = view;
+    m_drew = Counts();
+    m_damage.clear();
+    m_damageMerged = false;
+    if (!m_measureBitmap.IsOk())
+        m_measureBitmap = wxBitmap(1, 1, 24);
+    wxMemoryDC measureDc(m_measureBitmap);
+    m_measureDc = &measureDc;
+    render.PrepareExtents(measureDc, font);
+    m_bounds = render.Bounds(measureDc);
+    try
+    {
+        if (render.Extents().Generation() != m_generation)
+        {
+            m_generation = render.Extents().Generation();
+            m_compareAll = true;
+        }
+        if (m_pixelsValid && view.pan != m_pixelsPan)
+            ShiftPixels(view.pan - m_pixelsPan);
+        m_pixelsPan = view.pan;
+        if (m_compareAll || !UpdateMoved())
+            CompareAll();
+        m_compareAll = false;
+        m_moved.clear();
+        if (!m_pixelsValid)
+        {
+            m_damage.assign(1, wxRect(view.size));
+            m_damageMerged = true;
+        }
+        // Measuring what comes into view damages more; it settles after one round, as every
+        // node then measured is already inside the damage that found it.
+        const std::vector<wxRect> damaged = m_damage;
+        for (const wxRect& area : damaged)
+            MeasureWhatMeets(area);
+        Coalesce(m_damage);
+        for (const wxRect& area : m_damage)
+        {
+            // Everything that meets the area, in the order of a whole repaint, clipped to it.
+            const std::unique_ptr<wxGCDC> layer = m_layers.Draw(area);
+            background(*layer);
+            RedrawNodes(*layer, area);
+            RedrawLinks(*layer, area);
+        }
+        m_pixelsValid = true;
+    }
+    catch (...)
+    {
+        // Half-made records would show stale pixels later: start afresh next time.
+        m_measureDc = nullptr;
+        Forget();
+        throw;
+    }
+    m_measureDc = nullptr;
+    drew = m_drew;
+    m_layers.Composite(dc);
+    return true;
+}
+
+void KeptScene::ShiftPixels(const wxPoint& by)
+{
+    const wxSize size = m_view.size;
+    if (std::abs(static_cast<long>(by.x)) >= size.x / 2 ||
+        std::abs(static_cast<long>(by.y)) >= size.y / 2)
+    {
+        m_pixelsValid = false;
+        return;
+    }
+    m_layers.Shift(by);
+    // The strips that come into view, two pixels wider: the grid's axes are drawn only while
+    // the origin lies in the view, so near an edge they may have been left out.
+    std::vector<wxRect> strips;
+    constexpr int kPad = 2;
+    if (by.x > 0)
+        strips.push_back(wxRect(0, 0, by.x + kPad, size.y));
+    if (by.x < 0)
+        strips.push_back(wxRect(size.x + by.x - kPad, 0, -by.x + kPad, size.y));
+    if (by.y > 0)
+        strips.push_back(wxRect(0, 0, size.x, by.y + kPad));
+    if (by.y < 0)
+        strips.push_back(wxRect(0, size.y + by.y - kPad, size.x, -by.y + kPad));
+    for (const wxRect& strip : strips)
+        m_damage.push_back(strip.Intersect(wxRect(size)));
+    // The background's outline runs along the top and left edges of the view, not with the
+    // pan: where it was and where it is.
+    const wxRect view(size);
+    m_damage.push_back(wxRect(0, 0, 1 + kPad, size.y));
+    m_damage.push_back(wxRect(0, 0, size.x, 1 + kPad));
+    m_damage.push_back(wxRect(std::max(by.x - kPad, 0), 0, 1 + 2 * kPad, size.y).Intersect(view));
+    m_damage.push_back(wxRect(0, std::max(by.y - kPad, 0), size.x, 1 + 2 * kPad).Intersect(view));
+}
+
+bool KeptScene::MayMeet(Node& node, const SceneBox& area, RenderState& render,
+                        const wxFont& font)
+{
+    const std::uint32_t slot = node.Slot;
+    if (slot >= m_nodes.size() || m_nodes[slot].node != &node || node.IsDeleted)
+        return true;
+    KeptNode& kept = m_nodes[slot];
+    if ((kept.flags & (kLive | kMeasured)) != kLive)
+        return true;
+    // Where the node is now, with the texts it has now.
+    KeptNode now = kept;
+    now.position = node.Position;
+    now.typeLength = Length(node.NodeType);
+    now.textLength = Length(node.NodeText);
+    if (!NodeBox(now).Meets(area))
+        return false;
+    if (!m_measureBitmap.IsOk())
+        m_measureBitmap = wxBitmap(1, 1, 24);
+    wxMemoryDC measureDc(m_measureBitmap);
+    render.PrepareExtents(measureDc, font);
+    kept.texts = render.MeasureTexts(measureDc, node, kept.linkOrder);
+    SizeNodeTo(node, kept.texts);
+    kept.size = node.HalfExtent;
+    kept.flags |= kMeasured;
+    // Its box shrinks to the measured one; the index keeps the larger box until the node is
+    // recorded again, which only costs a look at it.
+    return true;
+}
+
+void KeptScene::SizeEveryNode(const NodeGraph& graph, RenderState& render, const wxFont& font)
+{
+    if (!m_measureBitmap.IsOk())
+        m_measureBitmap = wxBitmap(1, 1, 24);
+    wxMemoryDC measureDc(m_measureBitmap);
+    render.PrepareExtents(measureDc, font);
+    const size_t count = std::min(m_nodes.size(), graph.Nodes.size());
+    for (size_t slot = 0; slot < count; ++slot)
+    {
+        KeptNode& kept = m_nodes[slot];
+        Node& node = *graph.Nodes[slot];
+        if (kept.node != &node || node.IsDeleted || (kept.flags & (kLive | kMeasured)) != kLive)
+            continue;
+        kept.texts = render.MeasureTexts(measureDc, node, kept.linkOrder);
+        SizeNodeTo(node, kept.texts);
+        kept.size = node.HalfExtent;
+        kept.flags |= kMeasured;
+    }
+}

@@ -1,0 +1,157 @@
+// What the canvas keeps from one repaint to the next: the picture (KeptLayers),
+// what every node and link looked like when it was drawn there, and a spatial index of where
+// each can paint. A repaint then draws only what changed:
+// - after the canvas's own drags, the nodes it moved (NoteMoved);
+// - after anything else (Refresh from outside, Render), what a comparison of every node and
+//   link with its record finds different (NoteAnyChange);
+// - after a pan, the strips that come into view, the kept pixels moved along.
+// Each damaged rectangle is drawn again with everything that meets it, in the order of a
+// whole repaint (background, grid, nodes, then links), clipped to it: the picture is the same
+// as drawing everything.
+//
+// Texts are measured only when needed: a node whose texts cannot reach the view (judged from
+// their lengths) keeps its HalfExtent until it can, is hit-tested, or the graph is saved
+// (SizeForHitTest, SizeEveryNode). Until then it is "due": sized as a repaint would size it.
+#ifndef KESTREL_KEPTSCENE_H
+#define KESTREL_KEPTSCENE_H
+
+#include "canvas/KeptLayers.h"
+#include "canvas/RenderState.h"
+#include "canvas/SceneIndex.h"
+#include "scene/ScreenGeometry.h"
+
+#include <wx/bitmap.h>
+#include <wx/gdicmn.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class wxDC;
+struct Node;
+class NodeGraph;
+
+class KeptScene
+{
+public:
+    struct View
+    {
+        wxPoint pan;
+        wxSize size;
+    };
+    /// Paints the background and the grid of the view on a DC clipped to a damaged area.
+    using Background = std::function<void(wxDC&)>;
+    struct Counts
+    {
+        size_t nodes = 0;
+        size_t links = 0;
+    };
+
+    /// Forgets every record and pixel: the next repaint starts afresh.
+    void Forget();
+    /// The next repaint draws the whole view again (the records stay).
+    void DropPixels() { m_pixelsValid = false; }
+    /// Anything in the graph may have changed: the next repaint compares every node.
+    void NoteAnyChange() { m_compareAll = true; }
+    /// The canvas moved this node (Position only) since the last repaint.
+    void NoteMoved(const Node& node);
+
+    /// Brings the layers up to date with `graph` seen through `view` and lays them on `dc`
+    /// (unscaled, its origin the view's). False when `dc` cannot take the layers; nothing is
+    /// drawn then.
+    bool Paint(wxDC& dc, const NodeGraph& graph, RenderState& render, const wxFont& font,
+               const View& view, const Background& background, Counts& drew);
+
+    /// Before a hit test in `area` (canvas coordinates): sizes `node` when a repaint would
+    /// have sized it, it has not been measured yet and its drawing may meet `area`, so that
+    /// the test sees the size a repaint gives it. False when the node is such a one and
+    /// cannot meet `area`: the test misses it whatever its HalfExtent says.
+    bool MayMeet(Node& node, const SceneBox& area, RenderState& render, const wxFont& font);
+    /// Sizes every node a repaint would have sized, as a save needs.
+    void SizeEveryNode(const NodeGraph& graph, RenderState& render, const wxFont& font);
+
+private:
+    enum Flags : std::uint8_t
+    {
+        kLive = 1,
+        kSelected = 2,
+        kHead = 4,
+        kUnlinked = 8,
+        kFunction = 16,
+        kMeasured = 32, ///< `texts` and `size` hold what the node's texts measured
+    };
+    struct KeptNode
+    {
+        const Node* node = nullptr;
+        const Node* parent = nullptr;
+        wxPoint position{0, 0};
+        wxPoint size{0, 0};
+        NodeTextExtents texts;
+        std::uint32_t linkOrder = 0;
+        std::uint32_t typeLength = 0;
+        std::uint32_t textLength = 0;
+        std::uint8_t flags = 0;
+    };
+    struct KeptLink
+    {
+        std::uint32_t parent = 0;
+        std::uint32_t child = 0; ///< RenderState::Listing::child
+        ScreenPoint start, end; ///< canvas coordinates, when `exact`
+        bool exact = false;
+        bool selected = false;
+    };
+
+    /// Records `node` (at `slot`) as it is now, sizing it when it is measured or can reach
+    /// the view; returns whether its picture or its links may differ from the record.
+    bool Record(std::uint32_t slot, unsigned linkOrder);
+    void Measure(std::uint32_t slot, Node& node, unsigned linkOrder);
+    SceneBox NodeBox(const KeptNode& kept) const;
+    SceneBox LinkBox(const KeptLink& link) const;
+    /// Works out the link's ends when both nodes are measured (or not the graph's).
+    void SetEnds(KeptLink& link);
+    /// Measures what a link needs so that its ends are known.
+    void MakeExact(KeptLink& link);
+    const Node* ChildOf(const KeptLink& link) const;
+
+    void CompareAll();
+    /// Records the nodes noted as moved and their links; false when the records do not fit
+    /// the graph any more and everything must be compared.
+    bool UpdateMoved();
+    /// Works out the link's ends and box again, damaging what changed.
+    void UpdateLink(std::uint32_t id);
+    void ShiftPixels(const wxPoint& by);
+    SceneBox ViewBox() const;
+    /// Notes that the pixels of `box` (canvas coordinates) must be drawn again.
+    void Damage(const SceneBox& box);
+    SceneBox CanvasBox(const wxRect& client) const;
+    void MeasureWhatMeets(const wxRect& area);
+    void RedrawNodes(wxDC& dc, const wxRect& area);
+    void RedrawLinks(wxDC& dc, const wxRect& area);
+    static void Coalesce(std::vector<wxRect>& damage);
+
+    KeptLayers m_layers;
+    std::vector<KeptNode> m_nodes; ///< by slot
+    std::vector<KeptLink> m_links; ///< in drawing order
+    std::vector<std::uint32_t> m_linkBegin; ///< by slot: its first link, one past for the end
+    std::vector<std::uint32_t> m_incomingBegin, m_incoming; ///< links by child slot
+    SceneIndex m_nodeIndex, m_linkIndex;
+    std::vector<std::uint32_t> m_moved;
+    bool m_compareAll = true;
+    bool m_pixelsValid = false;
+    wxPoint m_pixelsPan{0, 0}; ///< the pan the kept pixels were drawn with
+    std::uint32_t m_generation = 0; ///< the extent cache's, when the records were made
+
+    // This repaint's.
+    const NodeGraph* m_graph = nullptr;
+    RenderState* m_render = nullptr;
+    wxDC* m_measureDc = nullptr;
+    RenderState::TextBounds m_bounds;
+    View m_view;
+    std::vector<wxRect> m_damage; ///< in client coordinates, within the view
+    bool m_damageMerged = false;  ///< m_damage is one box that takes in whatever comes
+    Counts m_drew;
+    std::vector<std::uint32_t> m_found;
+    wxBitmap m_measureBitmap; ///< for measuring outside a repaint
+};
+
+#endif
