@@ -5,6 +5,7 @@
 // processes, the memory of exporting deep chains, whose XML grows with the square of the
 // depth, against the memory of loading them.
 //   build/bench/ExportBench
+#include "CountingBuffer.h"
 #include "FileBench.h"
 #include "MedianRatios.h"
 #include "files/FileCommands.h"
@@ -23,33 +24,10 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
-#include <streambuf>
 #include <vector>
 
 namespace
 {
-/// Counts what is written and keeps nothing, so the benchmark measures the writer alone.
-class CountingBuffer : public std::streambuf
-{
-public:
-    std::size_t Count() const { return m_count; }
-
-protected:
-    std::streamsize xsputn(const char*, std::streamsize count) override
-    {
-        m_count += static_cast<std::size_t>(count);
-        return count;
-    }
-    int_type overflow(int_type c) override
-    {
-        ++m_count;
-        return traits_type::not_eof(c);
-    }
-
-private:
-    std::size_t m_count = 0;
-};
-
 /// Every composite gets `fanout` children, breadth first, until `count` nodes exist; the last
 /// level is "Action" nodes.
 void BuildBushy(NodeGraph& graph, std::size_t count, std::size_t fanout)

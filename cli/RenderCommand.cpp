@@ -7,7 +7,6 @@
 #include "model/Node.h"
 #include "render/CairoPainter.h"
 #include "render/PangoText.h"
-#include "render/SvgPainter.h"
 #include "render/TreePicture.h"
 
 #include <cairo.h>
@@ -61,14 +60,6 @@ bool WritePng(const TreePicture& picture, std::ostream& out, std::string& error)
         error = cairo_status_to_string(status);
     return status == CAIRO_STATUS_SUCCESS;
 }
-
-void WriteSvg(const TreePicture& picture, PangoTextMeasurer& measurer, std::ostream& out)
-{
-    SvgPainter painter(out, picture.Width(), picture.Height(), measurer.Baseline(),
-                       measurer.MeasureWhole("X").height);
-    picture.Paint(painter);
-    painter.Finish();
-}
 } // namespace
 
 int RenderCommand(const std::string& project, const std::string& output, std::string format,
@@ -105,7 +96,7 @@ int RenderCommand(const std::string& project, const std::string& output, std::st
     {
         std::string error;
         const bool painted = format == "png" ? WritePng(picture, std::cout, error)
-                                             : (WriteSvg(picture, measurer, std::cout), true);
+                                             : (WriteTreeSvg(picture, measurer, std::cout), true);
         if (!FinishStandardOutput())
             return kCliFailure;
         if (!painted)
@@ -125,7 +116,7 @@ int RenderCommand(const std::string& project, const std::string& output, std::st
     else
     {
         written = format == "png" ? WritePng(picture, file.Stream(), error)
-                                  : (WriteSvg(picture, measurer, file.Stream()), true);
+                                  : (WriteTreeSvg(picture, measurer, file.Stream()), true);
         if (written && !file.Commit())
         {
             written = false;

@@ -41,6 +41,12 @@ void AddPath(cairo_t* cr, const Path& path)
 }
 } // namespace
 
+CairoPainter::~CairoPainter()
+{
+    if (m_layout != nullptr)
+        g_object_unref(m_layout);
+}
+
 void CairoPainter::StrokeWithPen(double width, const Rgb8& colour)
 {
     SetColour(m_cr, colour);
@@ -114,7 +120,15 @@ void CairoPainter::Text(const wxString& text, const ScreenPoint& at, const TextS
 {
     if (text.empty())
         return;
-    PangoLayout* layout = NewNodeTextLayout(m_cr, text);
+    if (m_layout == nullptr)
+        m_layout = NewNodeTextLayout(m_cr, text);
+    else
+    {
+        // The context follows the surface's transform and font options, as a new one would.
+        pango_cairo_update_layout(m_cr, m_layout);
+        SetNodeText(m_layout, text);
+    }
+    PangoLayout* layout = m_layout;
     int width = 0;
     int height = 0;
     pango_layout_get_pixel_size(layout, &width, &height);
@@ -127,7 +141,6 @@ void CairoPainter::Text(const wxString& text, const ScreenPoint& at, const TextS
     cairo_move_to(m_cr, D(at.x), D(at.y));
     pango_cairo_show_layout(m_cr, layout);
     cairo_new_path(m_cr);
-    g_object_unref(layout);
 }
 
 void CairoPainter::BeginLink(const LinkPicture& link) { m_linkPen = link.pen; }

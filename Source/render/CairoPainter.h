@@ -7,11 +7,15 @@
 #include "scene/ScenePainter.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _PangoLayout PangoLayout;
 
 class CairoPainter : public ScenePainter
 {
 public:
     explicit CairoPainter(cairo_t* cr) : m_cr(cr) {}
+    ~CairoPainter() override;
+    CairoPainter(const CairoPainter&) = delete;
+    CairoPainter& operator=(const CairoPainter&) = delete;
 
     void BeginNode(const NodePicture& node) override;
     void Rectangle(const ScreenBox& r) override;
@@ -27,6 +31,7 @@ private:
     void StrokeWithPen(double width, const Rgb8& colour);
 
     cairo_t* m_cr;
+    PangoLayout* m_layout = nullptr; ///< every text's, made at the first
     Rgb8 m_outline{};
     Rgb8 m_fill{};
     Rgb8 m_linkPen{};

@@ -13,12 +13,13 @@ namespace
 // pango units.
 constexpr int kNodeFontUnits = kNodeFontPoints * PANGO_SCALE * 96 / 72;
 
-void SetText(PangoLayout* layout, const wxString& text)
+} // namespace
+
+void SetNodeText(PangoLayout* layout, const wxString& text)
 {
     const wxScopedCharBuffer utf8 = text.utf8_str();
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.length()));
 }
-} // namespace
 
 PangoFontDescription* NewNodeFontDescription()
 {
@@ -36,7 +37,7 @@ PangoLayout* NewNodeTextLayout(cairo_t* cr, const wxString& text)
     PangoFontDescription* font = NewNodeFontDescription();
     pango_layout_set_font_description(layout, font);
     pango_font_description_free(font);
-    SetText(layout, text);
+    SetNodeText(layout, text);
     return layout;
 }
 
@@ -58,7 +59,7 @@ TextSize PangoTextMeasurer::MeasureWhole(const wxString& text)
     // An empty text measures 0 x 0, as the toolkit says, not one empty line.
     if (text.empty())
         return {};
-    SetText(m_layout, text);
+    SetNodeText(m_layout, text);
     int width = 0;
     int height = 0;
     pango_layout_get_pixel_size(m_layout, &width, &height);
@@ -89,6 +90,6 @@ TextSize PangoTextMeasurer::Measure(const wxString& text)
 
 int PangoTextMeasurer::Baseline()
 {
-    SetText(m_layout, "X");
+    SetNodeText(m_layout, "X");
     return PANGO_PIXELS(pango_layout_get_baseline(m_layout));
 }

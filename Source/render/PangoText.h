@@ -21,6 +21,8 @@ PangoFontDescription* NewNodeFontDescription();
 
 /// A pango layout of `text` in the node font for `cr` (g_object_unref when done).
 PangoLayout* NewNodeTextLayout(cairo_t* cr, const wxString& text);
+/// Sets the text of a layout made by NewNodeTextLayout.
+void SetNodeText(PangoLayout* layout, const wxString& text);
 
 class PangoTextMeasurer
 {

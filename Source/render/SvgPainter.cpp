@@ -1,17 +1,10 @@
 #include "render/SvgPainter.h"
 
 #include <charconv>
-#include <cstdio>
+#include <cmath>
 
 namespace
 {
-void Number(std::string& out, double v)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    out.append(buffer, result.ptr);
-}
-
 void Number(std::string& out, std::int64_t v)
 {
     char buffer[24];
@@ -19,11 +12,85 @@ void Number(std::string& out, std::int64_t v)
     out.append(buffer, result.ptr);
 }
 
+/// Below this, a whole number or a half is written in fixed notation by the shortest
+/// conversion (the exponent form is never shorter there).
+constexpr double kPlainBelow = 100000;
+/// Below this, every whole number is a double of its own, so its shortest form keeps every
+/// digit up to the last one that is not zero.
+constexpr double kWholeBelow = 9007199254740992.0; // 2^53
+
+/// Appends the whole number `v` as std::to_chars would write the double, or returns false
+/// where its exponent form would be shorter.
+bool AppendWhole(std::string& out, std::int64_t v)
+{
+    char buffer[24];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    const char* first = buffer + (v < 0 ? 1 : 0);
+    const auto digits = static_cast<std::size_t>(end - first);
+    std::size_t zeros = 0;
+    while (zeros + 1 < digits && end[-1 - static_cast<std::ptrdiff_t>(zeros)] == '0')
+        ++zeros;
+    const std::size_t significant = digits - zeros;
+    // d[.ddd]e+XX: the exponent takes at least two digits.
+    const std::size_t exponentForm =
+        significant + (significant > 1 ? 1 : 0) + 2 + (digits - 1 >= 100 ? 3 : 2);
+    if (digits > exponentForm)
+        return false;
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+    return true;
+}
+} // namespace
+
+void AppendSvgNumber(std::string& out, double v)
+{
+    // Most of a picture's numbers are pixel edges and their middles.
+    const double magnitude = std::fabs(v);
+    if (v == 0 && std::signbit(v))
+    {
+        out += "-0";
+        return;
+    }
+    if (magnitude < kPlainBelow)
+    {
+        const double twice = v * 2;
+        const auto halves = static_cast<std::int64_t>(twice);
+        if (static_cast<double>(halves) == twice)
+        {
+            if (halves % 2 == 0)
+                Number(out, halves / 2);
+            else
+            {
+                if (halves < 0)
+                    out += '-';
+                Number(out, (halves < 0 ? -halves : halves) / 2);
+                out += ".5";
+            }
+            return;
+        }
+    }
+    else if (magnitude < kWholeBelow && std::trunc(v) == v &&
+             AppendWhole(out, static_cast<std::int64_t>(v)))
+        return;
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, result.ptr);
+}
+
+namespace
+{
+void Number(std::string& out, double v) { AppendSvgNumber(out, v); }
+
 void Colour(std::string& out, const Rgb8& c)
 {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", c.r, c.g, c.b);
-    out += buffer;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const char text[7] = {'#',
+                          kDigits[c.r >> 4],
+                          kDigits[c.r & 15],
+                          kDigits[c.g >> 4],
+                          kDigits[c.g & 15],
+                          kDigits[c.b >> 4],
+                          kDigits[c.b & 15]};
+    out.append(text, sizeof text);
 }
 
 void Attribute(std::string& out, const char* name, double v)
@@ -45,6 +112,68 @@ void PathPointText(std::string& out, const PathPoint& p)
 }
 
 constexpr std::size_t kFlushAt = 1 << 16;
+
+/// The entity that stands for `c` in XML text and attributes, or null.
+const char* Entity(wxUint32 c)
+{
+    switch (c)
+    {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&apos;";
+    default: return nullptr;
+    }
+}
+
+/// Whether XML can hold the character `c`.
+bool AllowedInXml(wxUint32 c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+/// Whether the character `c` is ASCII other than NUL.
+bool IsPlainAscii(wxUint32 c) { return c != 0 && c < 0x80; }
+
+/// `text` in UTF-8; a text of ASCII alone without the toolkit's conversion.
+std::string Utf8Of(const wxString& text)
+{
+    std::string out;
+    out.reserve(text.length());
+    for (const wxUniChar c : text)
+    {
+        const wxUint32 v = c.GetValue();
+        if (!IsPlainAscii(v))
+            return text.utf8_string();
+        out += static_cast<char>(v);
+    }
+    return out;
+}
+
+/// Appends the UTF-8 text of `length` bytes at `utf8` as XmlEscaped gives it; a text of ASCII
+/// alone without decoding it.
+void AppendEscaped(std::string& out, const char* utf8, std::size_t length)
+{
+    const char* const end = utf8 + length;
+    for (const char* p = utf8; p != end; ++p)
+        if (!IsPlainAscii(static_cast<unsigned char>(*p)))
+        {
+            out += XmlEscaped(std::string(utf8, length));
+            return;
+        }
+    for (const char* p = utf8; p != end; ++p)
+    {
+        const char c = *p;
+        if (const char* entity = Entity(static_cast<wxUint32>(c)))
+            out += entity;
+        else if (!AllowedInXml(static_cast<wxUint32>(c)))
+            out += "\xEF\xBF\xBD"; // U+FFFD
+        else
+            out += c;
+    }
+}
 } // namespace
 
 std::string XmlEscaped(const std::string& utf8)
@@ -55,20 +184,10 @@ std::string XmlEscaped(const std::string& utf8)
     for (const wxUniChar c : wide)
     {
         const wxUint32 v = c.GetValue();
-        switch (v)
-        {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default:
-        {
-            const bool allowed = v == 0x9 || v == 0xA || v == 0xD || (v >= 0x20 && v <= 0xD7FF) ||
-                                 (v >= 0xE000 && v <= 0xFFFD) || (v >= 0x10000 && v <= 0x10FFFF);
-            out += wxString(allowed ? c : wxUniChar(0xFFFD)).utf8_string();
-        }
-        }
+        if (const char* entity = Entity(v))
+            out += entity;
+        else
+            out += wxString(AllowedInXml(v) ? c : wxUniChar(0xFFFD)).utf8_string();
     }
     return out;
 }
@@ -183,7 +302,7 @@ void SvgPainter::Text(const wxString& text, const ScreenPoint& at, const TextSiz
     Attribute(b, "y", D(at.y + m_baseline));
     b += '>';
     // One line of the text for each line of the picture.
-    const std::string all = text.utf8_string();
+    const std::string all = Utf8Of(text);
     std::size_t start = 0;
     for (int line = 0;; ++line)
     {
@@ -192,7 +311,7 @@ void SvgPainter::Text(const wxString& text, const ScreenPoint& at, const TextSiz
         Attribute(b, "x", D(at.x));
         Attribute(b, "y", D(at.y + m_baseline + line * m_lineHeight));
         b += '>';
-        b += XmlEscaped(all.substr(start, end == std::string::npos ? end : end - start));
+        AppendEscaped(b, all.data() + start, (end == std::string::npos ? all.size() : end) - start);
         b += "</tspan>";
         if (end == std::string::npos)
             break;
@@ -204,27 +323,34 @@ void SvgPainter::Text(const wxString& text, const ScreenPoint& at, const TextSiz
 
 void SvgPainter::BeginLink(const LinkPicture& link) { m_linkPen = link.pen; }
 
-void SvgPainter::Spline(const ScreenPoint points[4]) { Stroke(LinkCurve(points[0], points[3])); }
+void SvgPainter::Spline(const ScreenPoint points[4])
+{
+    PathStep steps[kLinkCurveSteps];
+    LinkCurveSteps(points[0], points[3], steps);
+    StrokeSteps(steps, kLinkCurveSteps);
+}
 
-void SvgPainter::Stroke(const Path& path)
+void SvgPainter::Stroke(const Path& path) { StrokeSteps(path.data(), path.size()); }
+
+void SvgPainter::StrokeSteps(const PathStep* steps, std::size_t count)
 {
     std::string& b = m_buffer;
     b += "<path d=\"";
-    for (const PathStep& step : path)
+    for (const PathStep* step = steps; step != steps + count; ++step)
     {
-        if (step.kind == PathStep::kMove)
+        if (step->kind == PathStep::kMove)
             b += 'M';
-        else if (step.kind == PathStep::kLine)
+        else if (step->kind == PathStep::kLine)
             b += " L";
         else
         {
             b += " C";
-            PathPointText(b, step.c1);
+            PathPointText(b, step->c1);
             b += ' ';
-            PathPointText(b, step.c2);
+            PathPointText(b, step->c2);
             b += ' ';
         }
-        PathPointText(b, step.to);
+        PathPointText(b, step->to);
     }
     b += "\" fill=\"none\" stroke=\"";
     Colour(b, m_linkPen);

@@ -31,6 +31,7 @@ public:
 
 private:
     void Flush();
+    void StrokeSteps(const PathStep* steps, std::size_t count);
 
     std::ostream& m_out;
     std::string m_buffer;
@@ -40,6 +41,10 @@ private:
     Rgb8 m_fill{};
     Rgb8 m_linkPen{};
 };
+
+/// Appends `v` as std::to_chars writes it (the shortest form that reads back as `v`), faster
+/// for whole numbers and halves.
+void AppendSvgNumber(std::string& out, double v);
 
 /// `text` with the five XML specials escaped and characters XML cannot hold replaced by
 /// U+FFFD.

@@ -2,7 +2,7 @@
 
 #include "model/Node.h"
 #include "render/PangoText.h"
-#include "text/TextConv.h"
+#include "render/SvgPainter.h"
 
 #include <algorithm>
 #include <limits>
@@ -47,7 +47,7 @@ TreePicture::TreePicture(NodeGraph& graph, PangoTextMeasurer& measurer) : m_grap
             continue;
         NodeTextSizes& texts = m_texts[i];
         texts.title = measurer.Measure(TitleOf(node, m_linkOrders[i]));
-        texts.label = measurer.Measure(ToWide(node.NodeText));
+        texts.label = measurer.Measure(NodeWideText(node.NodeText));
         const ScreenPoint size = NodeSizeFor(texts);
         node.HalfExtent = wxPoint(static_cast<int>(size.x), static_cast<int>(size.y));
         bounds.Add(NodeReach(node, 0, 0, 0));
@@ -89,7 +89,8 @@ void TreePicture::Paint(ScenePainter& painter) const
         // Nothing selected: the picture shows the tree, not the session.
         NodePicture picture = DescribeNode(node, panX, panY, m_texts[i]);
         picture.outline = Palette::kOutline;
-        PaintNode(painter, picture, TitleOf(node, m_linkOrders[i]), ToWide(node.NodeText), clip);
+        PaintNode(painter, picture, TitleOf(node, m_linkOrders[i]), NodeWideText(node.NodeText),
+                  clip);
     }
     for (const auto& parent : nodes)
     {
@@ -100,4 +101,12 @@ void TreePicture::Paint(ScenePainter& painter) const
             PaintLink(painter, {Palette::kLink, start, TopConnectorMiddle(*child, panX, panY)},
                       clip);
     }
+}
+
+void WriteTreeSvg(const TreePicture& picture, PangoTextMeasurer& measurer, std::ostream& out)
+{
+    SvgPainter painter(out, picture.Width(), picture.Height(), measurer.Baseline(),
+                       measurer.MeasureWhole("X").height);
+    picture.Paint(painter);
+    painter.Finish();
 }

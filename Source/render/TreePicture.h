@@ -8,6 +8,7 @@
 #include "scene/ScenePainter.h"
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 class NodeGraph;
@@ -36,5 +37,9 @@ private:
     std::vector<NodeTextSizes> m_texts;      ///< by place in Nodes
     ScreenBox m_frame;
 };
+
+/// Writes `picture` to `out` as an SVG document, its texts placed by `measurer`'s baseline and
+/// line height.
+void WriteTreeSvg(const TreePicture& picture, PangoTextMeasurer& measurer, std::ostream& out);
 
 #endif

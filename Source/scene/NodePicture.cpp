@@ -4,11 +4,51 @@
 #include "text/TextConv.h"
 
 #include <algorithm>
+#include <charconv>
+
+namespace
+{
+/// Whether every byte of `text` is a character of ASCII other than NUL: such a text reads the
+/// same in every locale, one character a byte.
+bool IsPlainAscii(const std::string& text)
+{
+    for (const char c : text)
+        if (c <= 0) // NUL, or a byte above 0x7F as a signed char
+            return false;
+    return true;
+}
+} // namespace
+
+wxString NodeWideText(const std::string& text)
+{
+    if (!IsPlainAscii(text))
+        return ToWide(text);
+    // Widened here: the toolkit's own FromAscii goes through the locale's converter too.
+    constexpr std::size_t kShort = 128;
+    wchar_t shortText[kShort];
+    std::wstring longText;
+    wchar_t* wide = shortText;
+    if (text.size() > kShort)
+    {
+        longText.resize(text.size());
+        wide = longText.data();
+    }
+    for (std::size_t i = 0; i < text.size(); ++i)
+        wide[i] = static_cast<wchar_t>(text[i]);
+    return wxString(wide, text.size());
+}
 
 wxString NodeTitleText(const std::string& type, unsigned linkOrder)
 {
-    wxString title = ToWide(type);
-    title << " [" << linkOrder << "]";
+    wxString title = NodeWideText(type);
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, linkOrder).ptr;
+    wchar_t wide[sizeof digits + 3] = {L' ', L'['};
+    std::size_t length = 2;
+    for (const char* c = digits; c != end; ++c)
+        wide[length++] = static_cast<wchar_t>(*c);
+    wide[length++] = L']';
+    title.append(wide, length);
     return title;
 }
 
@@ -130,7 +170,8 @@ PathStep Quadratic(const PathPoint& from, const PathPoint& control, const PathPo
 }
 } // namespace
 
-Path LinkCurve(const ScreenPoint& start, const ScreenPoint& end)
+void LinkCurveSteps(const ScreenPoint& start, const ScreenPoint& end,
+                    PathStep steps[kLinkCurveSteps])
 {
     ScreenPoint points[4];
     LinkSplinePoints(start, end, points);
@@ -141,13 +182,18 @@ Path LinkCurve(const ScreenPoint& start, const ScreenPoint& end)
     const PathPoint m01 = Mid(p0, p1);
     const PathPoint m12 = Mid(p1, p2);
     const PathPoint m23 = Mid(p2, p3);
-    Path path;
-    path.push_back({PathStep::kMove, {}, {}, p0});
-    path.push_back({PathStep::kLine, {}, {}, m01});
-    path.push_back(Quadratic(m01, p1, m12));
-    path.push_back(Quadratic(m12, p2, m23));
-    path.push_back({PathStep::kLine, {}, {}, p3});
-    return path;
+    steps[0] = {PathStep::kMove, {}, {}, p0};
+    steps[1] = {PathStep::kLine, {}, {}, m01};
+    steps[2] = Quadratic(m01, p1, m12);
+    steps[3] = Quadratic(m12, p2, m23);
+    steps[4] = {PathStep::kLine, {}, {}, p3};
+}
+
+Path LinkCurve(const ScreenPoint& start, const ScreenPoint& end)
+{
+    PathStep steps[kLinkCurveSteps];
+    LinkCurveSteps(start, end, steps);
+    return Path(steps, steps + kLinkCurveSteps);
 }
 
 void ArrowCorners(const ScreenPoint& end, ScreenPoint corners[3])

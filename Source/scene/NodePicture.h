@@ -41,6 +41,10 @@ inline constexpr Rgb8 kLink{0, 0, 0};
 inline constexpr char kNodeFontFace[] = "Tahoma";
 inline constexpr int kNodeFontPoints = 10;
 
+/// A node's text (its type or label, in the project's bytes) as the toolkit draws it: what
+/// ToWide makes of it, without the locale's conversion where every byte is ASCII.
+wxString NodeWideText(const std::string& text);
+
 /// A node's title: its type, then " [", its link order, "]".
 wxString NodeTitleText(const std::string& type, unsigned linkOrder);
 
@@ -150,6 +154,10 @@ void LinkSplinePoints(const ScreenPoint& start, const ScreenPoint& end, ScreenPo
 /// first two, a quadratic piece (as a cubic) to the midpoint of the middle two, another to the
 /// midpoint of the last two, and a line to the end.
 Path LinkCurve(const ScreenPoint& start, const ScreenPoint& end);
+/// LinkCurve's steps, in place: a move, a line, two curves, a line.
+inline constexpr std::size_t kLinkCurveSteps = 5;
+void LinkCurveSteps(const ScreenPoint& start, const ScreenPoint& end,
+                    PathStep steps[kLinkCurveSteps]);
 /// The arrowhead's corners at `end`, shifted: tip, back left, back right.
 void ArrowCorners(const ScreenPoint& end, ScreenPoint corners[3]);
 
