@@ -113,10 +113,10 @@ std::string RunPrelude(Prelude prelude, const std::string& target)
 /// In a child process: "job kind prelude fd target"; runs it and ends the process.
 int RunChildIfAsked()
 {
-    const char* spec = std::getenv(kChildVariable);
-    if (spec == nullptr)
+    const char* request = std::getenv(kChildVariable);
+    if (request == nullptr)
         return 0;
-    std::istringstream words(spec);
+    std::istringstream words(request);
     int job = 0;
     int named = 0;
     int prelude = 0;
@@ -155,7 +155,7 @@ ChildEnd RunInChild(Job job, bool named, Prelude prelude, const std::string& tar
     int channel[2];
     if (::pipe(channel) != 0)
         return end;
-    const std::string spec =
+    const std::string request =
         std::to_string(static_cast<int>(job)) + " " + std::to_string(named ? 1 : 0) + " " +
         std::to_string(static_cast<int>(prelude)) + " " + std::to_string(channel[1]) + " " + target;
     const pid_t child = ::fork();
@@ -165,7 +165,7 @@ ChildEnd RunInChild(Job job, bool named, Prelude prelude, const std::string& tar
         // As a process started from a terminal: the signals do what they do by default.
         for (const int each : {SIGINT, SIGTERM, SIGHUP})
             std::signal(each, SIG_DFL);
-        ::setenv(kChildVariable, spec.c_str(), 1);
+        ::setenv(kChildVariable, request.c_str(), 1);
         char self[] = "/proc/self/exe";
         char* const argv[] = {self, nullptr};
         ::execv(self, argv);
