@@ -32,14 +32,14 @@ template <class Command> int WithinMemory(const CliProject& project, const Comma
 
 int ExportToStandardOutput(CliProject& project, bool verbose)
 {
-    const ExportCheck check = CheckExportable(project.Graph());
+    // The whole check runs before the first byte is written.
+    errno = 0;
+    const ExportCheck check = WriteTreeXml(std::cout, project.Graph());
     if (check.head == nullptr)
     {
         project.ReportExportProblems(check.error);
         return kCliFailure;
     }
-    errno = 0;
-    WriteTreeXml(std::cout, project.Graph(), *check.head);
     if (!FinishStandardOutput())
         return kCliFailure;
     if (verbose)
@@ -106,4 +106,11 @@ int CheckCommand(const std::vector<std::string>& projectOperands, bool verbose)
             status = kCliFailure;
     }
     return status;
+}
+
+int UsageError(const std::string& problem)
+{
+    ReportProgramError(problem);
+    ReportProgramNote(std::string("try '") + kProgramName + " --help' for more information");
+    return kCliUsage;
 }

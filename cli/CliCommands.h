@@ -15,6 +15,9 @@ enum CliStatus
     kCliUsage = 2
 };
 
+/// Reports a usage error with a pointer to --help; returns kCliUsage.
+int UsageError(const std::string& problem);
+
 /// Writes the XML export of `project` to `output`, or to standard output when `output` is
 /// "-". A refused or failed export leaves `output` as it was.
 int ExportCommand(const std::string& project, const std::string& output, bool verbose);

@@ -152,8 +152,6 @@ void CliProject::ReadTextUpTo(std::size_t end)
 {
     if (m_path.empty() || m_text.size() >= end)
         return;
-    // Read again from the start: what the loader read was parsed in place. A file that cannot
-    // be read now gives the places that the part read so far gives.
     // Read again from the start: what the loader read was parsed in place. Only a regular
     // file is read, as by the loader; one that cannot be read now gives the places that the
     // part read so far gives.

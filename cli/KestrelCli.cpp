@@ -50,13 +50,6 @@ const char kUsage[] =
     "Exit status: 0 on success, 1 when a project was refused or a file could not be read or\n"
     "written, 2 for a usage error.\n";
 
-int UsageError(const std::string& problem)
-{
-    ReportProgramError(problem);
-    ReportProgramNote(std::string("try '") + kProgramName + " --help' for more information");
-    return kCliUsage;
-}
-
 struct Arguments
 {
     bool help = false;

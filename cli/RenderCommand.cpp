@@ -25,13 +25,6 @@ bool EndsWith(const std::string& text, const std::string& end)
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-int UsageError(const std::string& problem)
-{
-    ReportProgramError(problem);
-    ReportProgramNote(std::string("try '") + kProgramName + " --help' for more information");
-    return kCliUsage;
-}
-
 cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned int length)
 {
     auto* out = static_cast<std::ostream*>(closure);

@@ -78,10 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = Folder() + "/tree.xml";
     const ExportResult toFile = ExportTreeXml(path, graph);
 
-    const ExportCheck check = CheckExportable(graph);
     std::ostringstream out;
-    if (check.head != nullptr)
-        WriteTreeXml(out, graph, *check.head);
+    const ExportCheck check = WriteTreeXml(out, graph);
+    Require(check.head == CheckExportable(graph).head, "the stream export checks as the check does");
 
     if (!toFile.ok)
     {

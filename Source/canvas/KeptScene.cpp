@@ -437,8 +437,7 @@ void KeptScene::MeasureWhatMeets(const wxRect& area)
 {
     const SceneBox box = CanvasBox(area);
     m_linkIndex.Query(box, m_found);
-    const std::vector<std::uint32_t> links = m_found;
-    for (const std::uint32_t id : links)
+    for (const std::uint32_t id : m_found)
         if (!m_links[id].exact)
             UpdateLink(id);
     m_nodeIndex.Query(box, m_found);

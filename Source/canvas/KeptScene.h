@@ -83,7 +83,6 @@ private:
     struct KeptNode
     {
         const Node* node = nullptr;
-        const Node* parent = nullptr;
         wxPoint position{0, 0};
         wxPoint size{0, 0};
         NodeTextExtents texts;

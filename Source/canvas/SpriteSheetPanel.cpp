@@ -152,18 +152,24 @@ void SpriteSheetPanel::OnMouseMotion(wxMouseEvent& event)
         {
             const wxPoint travel = p - m_anchor;
             for (const auto& node : gNodeGraph.Nodes)
-                if (!node->IsDeleted && node->IsSelected &&
-                    node->Position != SaturatingSum(node->DragOrigin, travel))
+            {
+                if (node->IsDeleted || !node->IsSelected)
+                    continue;
+                const wxPoint moved = SaturatingSum(node->DragOrigin, travel);
+                if (node->Position != moved)
                 {
-                    node->Position = SaturatingSum(node->DragOrigin, travel);
+                    node->Position = moved;
                     m_scene.NoteMoved(*node);
                 }
+            }
         }
         if (m_bandSelecting || m_linkSource != nullptr || m_relinking)
             m_dragEnd = p;
     }
-    // A pan, the band and the link being dragged are the view's; moves are noted.
-    RefreshOwn();
+    // A pan, the band and the link being dragged are the view's; moves are noted. A motion
+    // with no button down changes nothing drawn.
+    if (event.MiddleIsDown() || event.LeftIsDown())
+        RefreshOwn();
 }
 
 void SpriteSheetPanel::OnMouseUp(wxMouseEvent& event)

@@ -733,6 +733,15 @@ void WriteDocument(std::ostream& out, const Elements& elements)
 
 ExportCheck CheckExportable(const NodeGraph& graph) { return Check(graph, nullptr); }
 
+ExportCheck WriteTreeXml(std::ostream& out, const NodeGraph& graph)
+{
+    Elements elements;
+    const ExportCheck check = Check(graph, &elements);
+    if (check.head != nullptr)
+        WriteDocument(out, elements);
+    return check;
+}
+
 void WriteTreeXml(std::ostream& out, const NodeGraph& graph, const Node& head)
 {
     Elements elements;

@@ -27,8 +27,12 @@ struct ExportCheck
 /// head and only valid element names and labels. Works out the size of the document.
 ExportCheck CheckExportable(const NodeGraph& graph);
 
-/// Writes the whole XML document for a graph that passed CheckExportable, in pieces of bounded
-/// size as it walks the tree; stops early once `out` fails.
+/// Checks `graph` as CheckExportable does and, when it passes, writes the whole XML document
+/// to `out` in pieces of bounded size, stopping early once `out` fails; nothing is written
+/// for a refused graph. Returns the check.
+ExportCheck WriteTreeXml(std::ostream& out, const NodeGraph& graph);
+/// Writes the whole XML document for a graph that passed CheckExportable with `head`, which
+/// it checks once more on the way.
 void WriteTreeXml(std::ostream& out, const NodeGraph& graph, const Node& head);
 
 struct ExportResult

@@ -26,7 +26,6 @@ struct Rgb8
 
 namespace Palette
 {
-inline constexpr Rgb8 kBackground{255, 255, 255};
 inline constexpr Rgb8 kOutline{255, 255, 255};
 inline constexpr Rgb8 kSelected{255, 100, 100};
 inline constexpr Rgb8 kHeadFill{100, 150, 100};
