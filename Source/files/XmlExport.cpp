@@ -770,18 +770,21 @@ ExportResult ExportTreeXml(const std::string& path, const NodeGraph& graph,
         result.error = check.error;
         return result;
     }
-    if (const std::optional<std::uint64_t> free = freeBytes(path); free && *free < check.size)
-    {
-        result.error = "the XML takes " + Bytes(check.size) + ", but only " + Bytes(*free) +
-                       " are free on the file system there";
-        return result;
-    }
     // Written straight into the temporary file, which replaces the target only once it is
     // whole; a failure part way (the disk filling up, say) leaves the target as it was.
     AtomicFileWriter file(path);
     if (!file.IsOpen())
     {
         result.error = file.Error();
+        return result;
+    }
+    // Asked of the file the writer replaces, with links followed, before a byte is written;
+    // the temporary file goes with the writer.
+    if (const std::optional<std::uint64_t> free = freeBytes(file.Target());
+        free && *free < check.size)
+    {
+        result.error = "the XML takes " + Bytes(check.size) + ", but only " + Bytes(*free) +
+                       " are free on the file system there";
         return result;
     }
     WriteDocument(file.Stream(), elements);
