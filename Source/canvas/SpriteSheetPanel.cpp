@@ -3,6 +3,8 @@
 // middle button pans independently. Painting is in SpriteSheetPanelDraw.cpp.
 #include "canvas/SpriteSheetPanel.h"
 
+#include "canvas/PointerMotion.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/log.h>
 
@@ -39,6 +41,7 @@ SpriteSheetPanel::SpriteSheetPanel(wxWindow* parent, const wxString& name)
     m_linking = m_relinking = m_bandSelecting = false;
     m_currentNode = m_linkSource = m_relinkSource = nullptr;
     gNodeGraph.SetClearListener(this);
+    DeliverEveryMotion(*this);
     Refresh();
 }
 
