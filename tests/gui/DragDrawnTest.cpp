@@ -1,7 +1,8 @@
-// A drag that starts as the pointer comes onto the canvas is drawn at once. The motion onto
-// the canvas, the press and the drag's first motion go to the X server in one go, as a quick
-// hand or a script sends them, and the test then only handles events: the canvas must see the
-// drag's motion and paint it without any further input.
+// Drags through the real input stack, with pointer input sent to the X server the way a quick
+// hand or a script sends it. A drag that starts as the pointer comes onto the canvas is drawn
+// at once: the motion onto the canvas, the press and the drag's first motion go in one go, and
+// the test then only handles events. A drag out over the canvas's edge and back ends where the
+// button came up, released right after the last motion.
 #include "CanvasTestSupport.h"
 #include "canvas/CanvasProbe.h"
 
@@ -68,7 +69,8 @@ struct DrawnDragCase
 
 std::ostream& operator<<(std::ostream& out, const DrawnDragCase& c) { return out << c.name; }
 
-class DragDrawnTest : public CanvasTest, public ::testing::WithParamInterface<DrawnDragCase>
+/// The real frame with one node, driven by raw XTest input.
+class RawInputTest : public CanvasTest
 {
 protected:
     void SetUp() override
@@ -80,18 +82,12 @@ protected:
         Canvas()->Refresh();
         Canvas()->Update();
         PumpEvents();
-        Canvas()->Bind(wxEVT_PAINT,
-                       [this](wxPaintEvent& event)
-                       {
-                           m_painted.push_back({m_node->Position, Canvas()->m_panOffset,
-                                                CanvasProbe(*Canvas()).m_dragEnd});
-                           event.Skip();
-                       });
     }
 
     void TearDown() override
     {
-        m_pointer.Button(GetParam().button, false);
+        for (unsigned button : {1u, 2u})
+            m_pointer.Button(button, false);
         m_pointer.Send();
         PumpEvents();
         CanvasTest::TearDown();
@@ -109,15 +105,31 @@ protected:
         return done();
     }
 
+    Node* m_node = nullptr;
+    RawPointer m_pointer;
+    wxUIActionSimulator m_input;
+};
+
+class DragDrawnTest : public RawInputTest, public ::testing::WithParamInterface<DrawnDragCase>
+{
+protected:
+    void SetUp() override
+    {
+        RawInputTest::SetUp();
+        Canvas()->Bind(wxEVT_PAINT,
+                       [this](wxPaintEvent& event)
+                       {
+                           m_painted.push_back({m_node->Position, Canvas()->m_panOffset,
+                                                CanvasProbe(*Canvas()).m_dragEnd});
+                           event.Skip();
+                       });
+    }
+
     struct Painted
     {
         wxPoint position, pan, dragEnd;
     };
-
-    Node* m_node = nullptr;
     std::vector<Painted> m_painted;
-    RawPointer m_pointer;
-    wxUIActionSimulator m_input;
 };
 
 TEST_P(DragDrawnTest, TheFirstMotionOfTheDragIsDrawn)
@@ -177,5 +189,53 @@ const DrawnDragCase kDrawnDragCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Canvas, DragDrawnTest, ::testing::ValuesIn(kDrawnDragCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+} // namespace
+
+namespace
+{
+struct EdgeCase
+{
+    const char* name;
+    unsigned button; ///< 1 moves the node, 2 pans
+};
+
+std::ostream& operator<<(std::ostream& out, const EdgeCase& c) { return out << c.name; }
+
+class DragAcrossTheEdgeTest : public RawInputTest, public ::testing::WithParamInterface<EdgeCase>
+{
+};
+
+TEST_P(DragAcrossTheEdgeTest, EndsWhereTheButtonCameUp)
+{
+    // Out over the canvas's left edge and back in, at a hand's pace; the button comes up right
+    // after the last motion.
+    const EdgeCase& c = GetParam();
+    ASSERT_TRUE(m_pointer.Open());
+    const wxPoint press = c.button == 1 ? BodyCentre(m_node) : wxPoint(10, 300);
+    const wxPoint start = m_node->Position;
+    m_input.MouseMove(Canvas()->ClientToScreen(press));
+    PumpEvents();
+    m_pointer.Button(c.button, true);
+    m_pointer.Send();
+    PumpEvents();
+    m_pointer.MoveTo(Canvas()->ClientToScreen(wxPoint(-30, press.y)));
+    m_pointer.Send();
+    PumpEvents();
+    m_pointer.MoveTo(Canvas()->ClientToScreen(press + wxPoint(10, 0)));
+    m_pointer.Button(c.button, false);
+    m_pointer.Send();
+
+    const wxPoint travel(10, 0);
+    const auto ended = [&] {
+        return c.button == 1 ? m_node->Position == start + travel : Canvas()->m_panOffset == travel;
+    };
+    EXPECT_TRUE(HandleEventsUntil(ended))
+        << "node at " << m_node->Position << ", pan " << Canvas()->m_panOffset;
+}
+
+const EdgeCase kEdgeCases[] = {{"Move", 1}, {"Pan", 2}};
+
+INSTANTIATE_TEST_SUITE_P(Canvas, DragAcrossTheEdgeTest, ::testing::ValuesIn(kEdgeCases),
                          [](const auto& test) { return std::string(test.param.name); });
 } // namespace
