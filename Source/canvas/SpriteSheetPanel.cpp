@@ -187,10 +187,11 @@ void SpriteSheetPanel::FollowPointer(const wxPoint& p, bool leftDown, bool middl
 
 void SpriteSheetPanel::OnMouseUp(wxMouseEvent& event)
 {
-    // The release is where the drag ends. GTK may send it without the motion to its point
-    // before it (when the pointer leaves the canvas, say), so it first does what that motion
-    // would have done; after a motion to the same point that changes nothing. Only for a drag
-    // whose press the canvas saw: a release left over from a press elsewhere moves nothing.
+    // The release is where the drag ends. The toolkit may deliver it without the motion to its
+    // point before it (GTK dropped such motions while it sent motion hints, see
+    // canvas/PointerMotion.cpp), so it first does what that motion would have done; after a
+    // motion to the same point that changes nothing. Only for a drag whose press the canvas
+    // saw: a release left over from a press elsewhere moves nothing.
     const bool left = event.GetEventType() == wxEVT_LEFT_UP;
     const wxPoint p = event.GetPosition();
     FollowPointer(p, m_leftHeld && (left || event.LeftIsDown()),
