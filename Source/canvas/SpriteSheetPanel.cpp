@@ -3,6 +3,8 @@
 // middle button pans independently. Painting is in SpriteSheetPanelDraw.cpp.
 #include "canvas/SpriteSheetPanel.h"
 
+#include "canvas/PointerMotion.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/log.h>
 
@@ -39,6 +41,7 @@ SpriteSheetPanel::SpriteSheetPanel(wxWindow* parent, const wxString& name)
     m_linking = m_relinking = m_bandSelecting = false;
     m_currentNode = m_linkSource = m_relinkSource = nullptr;
     gNodeGraph.SetClearListener(this);
+    DeliverEveryMotion(*this);
     Refresh();
 }
 
@@ -95,9 +98,12 @@ void SpriteSheetPanel::OnMouseDown(wxMouseEvent& event)
     const wxPoint p = event.GetPosition();
     m_pressPos = p;
     m_panAtPress = m_panOffset;
+    if (event.GetEventType() == wxEVT_MIDDLE_DOWN)
+        m_middleHeld = true;
 
     if (event.LeftIsDown())
     {
+        m_leftHeld = true;
         m_anchor = m_dragEnd = p;
         if (m_currentNode != nullptr)
         {
@@ -143,10 +149,21 @@ void SpriteSheetPanel::OnMouseMotion(wxMouseEvent& event)
     // taking the focus again may refresh the window, which compares every node.
     if (FindFocus() != this)
         SetFocus();
-    const wxPoint p = event.GetPosition();
-    if (event.MiddleIsDown())
+    // A motion with a button up shows that its release went elsewhere.
+    m_leftHeld = m_leftHeld && event.LeftIsDown();
+    m_middleHeld = m_middleHeld && event.MiddleIsDown();
+    FollowPointer(event.GetPosition(), event.LeftIsDown(), event.MiddleIsDown());
+    // A pan, the band and the link being dragged are the view's; moves are noted. A motion
+    // with no button down changes nothing drawn.
+    if (event.MiddleIsDown() || event.LeftIsDown())
+        RefreshOwn();
+}
+
+void SpriteSheetPanel::FollowPointer(const wxPoint& p, bool leftDown, bool middleDown)
+{
+    if (middleDown)
         m_panOffset = SaturatingSum(m_panAtPress, SaturatingDifference(p, m_pressPos));
-    if (event.LeftIsDown())
+    if (leftDown)
     {
         if (m_currentNode != nullptr)
         {
@@ -166,20 +183,25 @@ void SpriteSheetPanel::OnMouseMotion(wxMouseEvent& event)
         if (m_bandSelecting || m_linkSource != nullptr || m_relinking)
             m_dragEnd = p;
     }
-    // A pan, the band and the link being dragged are the view's; moves are noted. A motion
-    // with no button down changes nothing drawn.
-    if (event.MiddleIsDown() || event.LeftIsDown())
-        RefreshOwn();
 }
 
 void SpriteSheetPanel::OnMouseUp(wxMouseEvent& event)
 {
-    if (event.GetEventType() != wxEVT_LEFT_UP)
+    // The release is where the drag ends. The toolkit may deliver it without the motion to its
+    // point before it (GTK dropped such motions while it sent motion hints, see
+    // canvas/PointerMotion.cpp), so it first does what that motion would have done; after a
+    // motion to the same point that changes nothing. Only for a drag whose press the canvas
+    // saw: a release left over from a press elsewhere moves nothing.
+    const bool left = event.GetEventType() == wxEVT_LEFT_UP;
+    const wxPoint p = event.GetPosition();
+    FollowPointer(p, m_leftHeld && (left || event.LeftIsDown()),
+                  m_middleHeld && (!left || event.MiddleIsDown()));
+    (left ? m_leftHeld : m_middleHeld) = false;
+    if (!left)
     {
         RefreshOwn();
         return;
     }
-    const wxPoint p = event.GetPosition();
 
     for (const auto& node : gNodeGraph.Nodes)
         if (!node->IsDeleted)

@@ -92,6 +92,9 @@ private:
     bool m_bandSelecting = false;
     Node* m_linkSource = nullptr;
     Node* m_relinkSource = nullptr; ///< once detached: the former parent
+    // The canvas saw the button's press and not yet its release: the drag is the canvas's own.
+    bool m_leftHeld = false;
+    bool m_middleHeld = false;
 
     /// Leave out of a repaint what cannot reach the DC's area. Only tests switch it off, to
     /// compare against a drawing of everything.
@@ -107,6 +110,9 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
 
+    /// What a motion to client point p changes, with those buttons down: the pan, the moved
+    /// nodes and the free end of the band or link. Asks for no repaint.
+    void FollowPointer(const wxPoint& p, bool leftDown, bool middleDown);
     /// Asks for a repaint of what the canvas's own event changed, which it has noted.
     void RefreshOwn() { wxPanel::Refresh(true, nullptr); }
     /// Before a hit test in the box of a and b (canvas coordinates): sizes the node if a

@@ -624,6 +624,106 @@ TEST_F(CanvasSceneTest, MotionTakesTheKeyboardFocus)
     EXPECT_EQ(wxWindow::FindFocus(), Canvas());
 }
 
+// --- A release is the drag's last motion ----------------------------------------------------
+
+// GTK may send a release without the motion to its point just before it, reliably when the
+// pointer has just crossed the canvas's edge. The drag ends where the button came up.
+enum class Drag
+{
+    Move, ///< B's body, left button
+    Pan,  ///< empty canvas, middle button
+    Band, ///< empty canvas up and left of C and F, left button
+};
+
+struct LastMotionCase
+{
+    const char* name;
+    Drag drag;
+    bool motionToRelease; ///< the toolkit sent the motion to the release point (or dropped it)
+};
+
+std::ostream& operator<<(std::ostream& out, const LastMotionCase& c) { return out << c.name; }
+
+class ReleaseIsLastMotionTest : public CanvasSceneTest,
+                                public ::testing::WithParamInterface<LastMotionCase>
+{
+};
+
+TEST_P(ReleaseIsLastMotionTest, DragEndsWhereTheButtonCameUp)
+{
+    const LastMotionCase& c = GetParam();
+    const bool middle = c.drag == Drag::Pan;
+    const wxPoint press = c.drag == Drag::Move   ? BodyCentre(m_b)
+                          : c.drag == Drag::Band ? wxPoint(10, 380)
+                                                 : wxPoint(10, 300);
+    // Out over the left edge, then back in to the release point.
+    const wxPoint outside(-30, press.y);
+    const wxPoint release = c.drag == Drag::Band ? wxPoint(330, 480) : press + wxPoint(10, 0);
+    const wxPoint bStart = m_b->Position;
+
+    Mouse(middle ? wxEVT_MIDDLE_DOWN : wxEVT_LEFT_DOWN, press, !middle, middle);
+    Mouse(wxEVT_MOTION, outside, !middle, middle);
+    if (c.motionToRelease)
+        Mouse(wxEVT_MOTION, release, !middle, middle);
+    Mouse(middle ? wxEVT_MIDDLE_UP : wxEVT_LEFT_UP, release, false, false);
+
+    switch (c.drag)
+    {
+    case Drag::Move:
+        EXPECT_EQ(m_b->Position, bStart + wxPoint(10, 0));
+        EXPECT_EQ(m_b->DragOrigin, m_b->Position);
+        EXPECT_EQ(Canvas()->m_panOffset, wxPoint(0, 0));
+        break;
+    case Drag::Pan:
+        EXPECT_EQ(Canvas()->m_panOffset, wxPoint(10, 0));
+        EXPECT_EQ(m_b->Position, bStart);
+        break;
+    case Drag::Band:
+        EXPECT_EQ(Selected(), "..CF..");
+        EXPECT_EQ(CanvasProbe(*Canvas()).m_dragEnd, release);
+        break;
+    }
+    // A motion afterwards, with the button up, changes nothing.
+    Mouse(wxEVT_MOTION, wxPoint(600, 100), false, false);
+    EXPECT_EQ(Canvas()->m_panOffset, middle ? wxPoint(10, 0) : wxPoint(0, 0));
+    EXPECT_EQ(m_b->Position, bStart + (c.drag == Drag::Move ? wxPoint(10, 0) : wxPoint(0, 0)));
+}
+
+const LastMotionCase kLastMotionCases[] = {
+    {"MoveWithoutTheLastMotion", Drag::Move, false}, {"MoveAfterTheLastMotion", Drag::Move, true},
+    {"PanWithoutTheLastMotion", Drag::Pan, false},   {"PanAfterTheLastMotion", Drag::Pan, true},
+    {"BandWithoutTheLastMotion", Drag::Band, false}, {"BandAfterTheLastMotion", Drag::Band, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Canvas, ReleaseIsLastMotionTest, ::testing::ValuesIn(kLastMotionCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(CanvasSceneTest, ReleaseOfAPressTheCanvasDidNotSeeMovesNothing)
+{
+    // B is current and selected; its drag ended. A release from a press elsewhere (a button
+    // held down in a dialog that has closed over the canvas, say) must not drag it along.
+    LeftGesture(BodyCentre(m_b), BodyCentre(m_b));
+    ASSERT_EQ(Canvas()->m_currentNode, m_b);
+    const wxPoint before = m_b->Position;
+    Mouse(wxEVT_MIDDLE_DOWN, wxPoint(500, 300), false, true);
+    Mouse(wxEVT_MIDDLE_UP, wxPoint(520, 300), false, false);
+    ASSERT_EQ(Canvas()->m_panOffset, wxPoint(20, 0));
+
+    LeftRelease(wxPoint(700, 500));
+    Mouse(wxEVT_MIDDLE_UP, wxPoint(100, 100), false, false);
+    EXPECT_EQ(m_b->Position, before);
+    EXPECT_EQ(Canvas()->m_panOffset, wxPoint(20, 0));
+    EXPECT_EQ(Canvas()->m_currentNode, m_b);
+
+    // A press on B whose release went elsewhere: the next motion has the button up, and a
+    // later stray release does not take B along either.
+    LeftPress(BodyCentre(m_b));
+    ASSERT_EQ(Canvas()->m_currentNode, m_b);
+    Mouse(wxEVT_MOTION, wxPoint(650, 450), false, false);
+    LeftRelease(wxPoint(700, 500));
+    EXPECT_EQ(m_b->Position, before);
+}
+
 // --- Emptying the graph in the middle of a drag -----------------------------------------------
 
 struct ClearCase
