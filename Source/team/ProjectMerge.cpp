@@ -91,9 +91,59 @@ public:
 private:
     // Step 1.
 
-    /// Theirs' tags in the result: the same, but for its new nodes when ours added nodes too.
+    bool IsNewInTheirs(std::size_t t) const
+    {
+        return m_theirs.At(t) != nullptr && m_base.Find(m_theirs.At(t)->Tag) == kNoNode;
+    }
+
+    /// Nodes both sides added alike (the same tag, type, label, position, root flag and
+    /// parent, the parent being in the base or added alike too) are the same change made
+    /// twice, as when one commit reached both branches: one node.
+    void FindSharedAdditions()
+    {
+        m_shared.assign(m_theirs.Size(), false);
+        std::vector<std::size_t> unshared;
+        for (std::size_t t = 0; t < m_theirs.Size(); ++t)
+        {
+            if (!IsNewInTheirs(t))
+                continue;
+            const Node& node = *m_theirs.At(t);
+            const std::size_t o = m_ours.Find(node.Tag);
+            if (o != kNoNode)
+            {
+                const Node& ours = *m_ours.At(o);
+                m_shared[t] = ours.NodeType == node.NodeType && ours.NodeText == node.NodeText &&
+                              ours.Position == node.Position && ours.IsHead == node.IsHead &&
+                              RawParentTag(m_ours, o) == RawParentTag(m_theirs, t);
+            }
+            if (!m_shared[t])
+                unshared.push_back(t);
+        }
+        // Below a node that is not shared nothing is.
+        while (!unshared.empty())
+        {
+            const std::size_t t = unshared.back();
+            unshared.pop_back();
+            for (const std::size_t child : m_theirs.ChildrenOf(t))
+                if (m_shared[child])
+                {
+                    m_shared[child] = false;
+                    unshared.push_back(child);
+                }
+        }
+    }
+
+    static std::int64_t RawParentTag(const TaggedProject& project, std::size_t place)
+    {
+        const std::size_t parent = project.ParentOf(place);
+        return parent == kNoNode ? kNoParent : project.At(parent)->Tag;
+    }
+
+    /// Theirs' tags in the result: the same, but for the nodes it alone added when ours added
+    /// nodes too, which take fresh tags above all others.
     bool NumberTheirs()
     {
+        FindSharedAdditions();
         bool oursAdded = false;
         // Above the base's tags too, so that no fresh tag is mistaken for a node both removed.
         std::uint64_t largest = 0;
@@ -108,23 +158,22 @@ private:
             }
         m_theirsTags.assign(m_theirs.Size(), 0);
         bool renumber = false;
-        for (std::size_t i = 0; i < m_theirs.Size(); ++i)
-            if (const Node* node = m_theirs.At(i))
+        for (std::size_t t = 0; t < m_theirs.Size(); ++t)
+            if (const Node* node = m_theirs.At(t))
             {
-                m_theirsTags[i] = node->Tag;
-                renumber = renumber || (oursAdded && m_base.Find(node->Tag) == kNoNode);
+                m_theirsTags[t] = node->Tag;
+                renumber = renumber || (oursAdded && IsNewInTheirs(t) && !m_shared[t]);
                 largest = std::max<std::uint64_t>(largest, node->Tag);
             }
         if (!renumber)
             return true;
         std::uint64_t next = largest + 1;
-        for (std::size_t i = 0; i < m_theirs.Size(); ++i)
-            if (const Node* node = m_theirs.At(i);
-                node != nullptr && m_base.Find(node->Tag) == kNoNode)
+        for (std::size_t t = 0; t < m_theirs.Size(); ++t)
+            if (IsNewInTheirs(t) && !m_shared[t])
             {
                 if (next >= kUnnameableTag)
                     return false;
-                m_theirsTags[i] = static_cast<std::uint32_t>(next++);
+                m_theirsTags[t] = static_cast<std::uint32_t>(next++);
             }
         m_tagCount = static_cast<std::uint32_t>(std::max<std::uint64_t>(m_tagCount, next));
         return true;
@@ -144,7 +193,13 @@ private:
             merged.tag = node->Tag;
             merged.ours = o;
             merged.base = m_base.Find(node->Tag);
-            if (merged.base != kNoNode)
+            if (merged.base == kNoNode)
+            {
+                const std::size_t t = m_theirs.Find(node->Tag);
+                if (t != kNoNode && m_shared[t])
+                    merged.theirs = t;
+            }
+            else
             {
                 merged.theirs = m_theirs.Find(node->Tag);
                 if (merged.theirs == kNoNode)
@@ -160,7 +215,7 @@ private:
         for (std::size_t t = 0; t < m_theirs.Size(); ++t)
         {
             const Node* node = m_theirs.At(t);
-            if (node == nullptr || m_base.Find(node->Tag) != kNoNode)
+            if (node == nullptr || m_base.Find(node->Tag) != kNoNode || m_shared[t])
                 continue;
             MergedNode merged;
             merged.tag = m_theirsTags[t];
@@ -228,7 +283,8 @@ private:
     void MergeFields(std::size_t r)
     {
         MergedNode& node = m_nodes[r];
-        if (node.ours == kNoNode || node.theirs == kNoNode)
+        // A node added alike on both sides takes ours' fields, which are theirs.
+        if (node.base == kNoNode || node.ours == kNoNode || node.theirs == kNoNode)
         {
             const bool ours = node.ours != kNoNode;
             const TaggedProject& side = ours ? m_ours : m_theirs;
@@ -388,7 +444,7 @@ private:
         for (MergedNode& node : m_nodes)
             node.isHead = node.ours != kNoNode && m_ours.At(node.ours)->IsHead;
         const auto named = [&](std::size_t r)
-        { return r == kNoNode ? std::string("none") : Named(m_nodes[r]); };
+        { return r == kNoNode ? std::string("none") : NamedNode(Shown(m_nodes[r])); };
         AddConflict(oursNew,
                     "conflict: root: ours " + named(oursNew) + ", theirs " + named(theirsNew));
     }
@@ -464,23 +520,31 @@ private:
         for (std::size_t i = 0; i < kept.size(); ++i)
             keptPlace[kept[i]] = i;
 
-        // The others by the gap they go into: 0 before the first kept child, i + 1 after the
-        // i-th. A counting sort keeps each side's order within a gap.
+        // The others by the gap they go into: gap i is before the i-th kept child, the last
+        // one after them all, so that a child appended on one side stays last. A counting sort
+        // keeps each side's order within a gap.
         const std::size_t gaps = kept.size() + 1;
         std::vector<std::size_t> counts(2 * gaps + 1, 0);
         std::vector<std::pair<std::size_t, std::size_t>> inserted; // (bucket, child)
+        std::vector<std::size_t> gapOf;
         const auto gather = [&](const std::vector<std::size_t>& list, std::size_t side)
         {
-            std::size_t gap = 0;
-            for (const std::size_t c : list)
+            gapOf.resize(list.size());
+            std::size_t gap = kept.size();
+            for (std::size_t i = list.size(); i-- > 0;)
             {
-                if ((flags[c] & kKept) == kKept)
-                    gap = keptPlace[c] + 1;
-                else if ((flags[c] & kPlaced) == 0)
+                if ((flags[list[i]] & kKept) == kKept)
+                    gap = keptPlace[list[i]];
+                gapOf[i] = gap;
+            }
+            for (std::size_t i = 0; i < list.size(); ++i)
+            {
+                const std::size_t c = list[i];
+                if ((flags[c] & kKept) != kKept && (flags[c] & kPlaced) == 0)
                 {
                     flags[c] |= kPlaced;
-                    inserted.emplace_back(2 * gap + side, c);
-                    ++counts[2 * gap + side + 1];
+                    inserted.emplace_back(2 * gapOf[i] + side, c);
+                    ++counts[2 * gapOf[i] + side + 1];
                 }
             }
         };
@@ -549,12 +613,17 @@ private:
         merged.TagsChanged();
     }
 
+    /// The node as messages name it: as the base had it, or as the side that added it.
+    const Node& Shown(const MergedNode& node) const
+    {
+        return node.base != kNoNode   ? *m_base.At(node.base)
+               : node.ours != kNoNode ? *m_ours.At(node.ours)
+                                      : *m_theirs.At(node.theirs);
+    }
+
     std::string Named(const MergedNode& node) const
     {
-        const Node& shown = node.base != kNoNode   ? *m_base.At(node.base)
-                            : node.ours != kNoNode ? *m_ours.At(node.ours)
-                                                   : *m_theirs.At(node.theirs);
-        return "conflict: " + NamedNode(shown);
+        return "conflict: " + NamedNode(Shown(node));
     }
 
     void AddConflict(std::size_t place, std::string message)
@@ -567,6 +636,7 @@ private:
     const TaggedProject& m_theirs;
     std::uint32_t m_tagCount;
     std::vector<std::uint32_t> m_theirsTags; ///< theirs' tags as the result numbers them
+    std::vector<bool> m_shared;              ///< theirs' nodes that ours added alike
     std::vector<MergedNode> m_nodes;
     std::vector<std::size_t> m_resultOfBase; ///< each version's places in the result
     std::vector<std::size_t> m_resultOfOurs;
