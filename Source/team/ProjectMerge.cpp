@@ -312,11 +312,12 @@ private:
             AddConflict(r, Differently(name, "label", Quoted(ours.NodeText),
                                        Quoted(theirs.NodeText), Quoted(base.NodeText)));
         // The size was measured from the texts: it goes with the side whose texts the node ends
-        // with.
-        const bool theirsTexts =
-            node.typeFrom->NodeType == theirs.NodeType &&
-            node.textFrom->NodeText == theirs.NodeText &&
-            !(ours.NodeType == theirs.NodeType && ours.NodeText == theirs.NodeText);
+        // with. Where both sides hold the same texts, it is merged as a field of its own.
+        const bool sameTexts = ours.NodeType == theirs.NodeType && ours.NodeText == theirs.NodeText;
+        const bool theirsTexts = sameTexts ? Choose(base.HalfExtent, ours.HalfExtent,
+                                                    theirs.HalfExtent) == Source::Theirs
+                                           : node.typeFrom->NodeType == theirs.NodeType &&
+                                                 node.textFrom->NodeText == theirs.NodeText;
         node.extentFrom = theirsTexts ? &theirs : &ours;
 
         const Source position = Choose(base.Position, ours.Position, theirs.Position);
