@@ -3,6 +3,7 @@
 #include "files/XmlNameRules.h"
 #include "model/Node.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -11,10 +12,15 @@
 namespace
 {
 constexpr std::size_t kIndent = 2;
+/// Deeper lines are indented no further but say their depth, "[65] ": the outline of a chain
+/// stays linear in its length.
+constexpr std::size_t kDeepestIndent = 64;
 
 void WriteLine(std::ostream& out, const Node& node, std::size_t depth)
 {
-    std::string line(depth * kIndent, ' ');
+    std::string line(std::min(depth, kDeepestIndent) * kIndent, ' ');
+    if (depth > kDeepestIndent)
+        line += "[" + std::to_string(depth) + "] ";
     line += XmlExporting::IsValidElementName(node.NodeType)
                 ? XmlExporting::ShownText(node.NodeType)
                 : "\"" + XmlExporting::ShownText(node.NodeType) + "\"";

@@ -5,6 +5,7 @@
 //       Action "Attack" #5
 //   not in a tree:
 //     Action "Flee" #12
+// Below 64 levels the lines are indented no further and start with their depth instead.
 #ifndef KESTREL_PROJECTOUTLINE_H
 #define KESTREL_PROJECTOUTLINE_H
 
