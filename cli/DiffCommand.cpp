@@ -26,7 +26,7 @@ bool PrintChanges(TeamInput& old, TeamInput& now, bool positions)
     std::vector<std::size_t> oldPlaces;
     std::vector<std::size_t> newPlaces;
     for (const ProjectChange& change : diff.changes)
-        (change.inOld ? oldPlaces : newPlaces).push_back(change.place);
+        (change.InOld() ? oldPlaces : newPlaces).push_back(change.place);
     const std::vector<TextPosition> oldAt = old.NodePositions(oldPlaces);
     const std::vector<TextPosition> newAt = now.NodePositions(newPlaces);
     std::size_t nextOld = 0;
@@ -35,11 +35,11 @@ bool PrintChanges(TeamInput& old, TeamInput& now, bool positions)
     std::string line;
     for (const ProjectChange& change : diff.changes)
     {
-        const TextPosition& at = change.inOld ? oldAt[nextOld++] : newAt[nextNew++];
-        line = (change.inOld ? old : now).Name() + ":" + std::to_string(at.line) + ":" +
+        const TextPosition& at = change.InOld() ? oldAt[nextOld++] : newAt[nextNew++];
+        line = (change.InOld() ? old : now).Name() + ":" + std::to_string(at.line) + ":" +
                std::to_string(at.column) + ": note: " + change.message + "\n";
         std::cout << line;
-        differs = differs || !change.isMove || positions;
+        differs = differs || change.kind != ChangeKind::Moved || positions;
     }
     if (diff.moves > 0 && !positions)
         std::cout << now.Name() << ": note: " << diff.moves

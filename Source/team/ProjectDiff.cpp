@@ -24,16 +24,16 @@ public:
         {
             const Node* node = m_old.At(i);
             if (node != nullptr && m_new.Find(node->Tag) == kNoNode)
-                Add(true, i,
+                Add(ChangeKind::Removed, i,
                     "removed " + NamedNode(*node) + PlaceWords(m_old, i, ", which was under "));
         }
         return std::move(m_diff);
     }
 
 private:
-    void Add(bool inOld, std::size_t place, std::string message, bool isMove = false)
+    void Add(ChangeKind kind, std::size_t place, std::string message)
     {
-        m_diff.changes.push_back({inOld, place, isMove, std::move(message)});
+        m_diff.changes.push_back({kind, place, std::move(message)});
     }
 
     void CompareNode(std::size_t i)
@@ -42,7 +42,7 @@ private:
         const std::size_t o = m_old.Find(node.Tag);
         if (o == kNoNode)
         {
-            Add(false, i,
+            Add(ChangeKind::Added, i,
                 "added " + NamedNode(node) + PlaceWords(m_new, i, " under ") +
                     (node.IsHead ? " as the root" : ""));
             return;
@@ -50,25 +50,25 @@ private:
         const Node& was = *m_old.At(o);
         const std::string name = NamedNode(node);
         if (was.NodeType != node.NodeType)
-            Add(false, i,
+            Add(ChangeKind::Type, i,
                 name + " type changed from " + Quoted(was.NodeType) + " to " +
                     Quoted(node.NodeType));
         if (was.NodeText != node.NodeText)
-            Add(false, i,
+            Add(ChangeKind::Label, i,
                 name + " label changed from " + Quoted(was.NodeText) + " to " +
                     Quoted(node.NodeText));
         CompareParent(i, o, name);
         CompareChildOrder(i, o, name);
         if (was.IsHead != node.IsHead)
-            Add(false, i, name + (node.IsHead ? " became the root" : " stopped being the root"));
+            Add(ChangeKind::Root, i,
+                name + (node.IsHead ? " became the root" : " stopped being the root"));
         if (was.Position != node.Position)
         {
             ++m_diff.moves;
             if (m_listMoves)
-                Add(false, i,
+                Add(ChangeKind::Moved, i,
                     name + " moved from " + PointWords(was.Position) + " to " +
-                        PointWords(node.Position),
-                    true);
+                        PointWords(node.Position));
         }
     }
 
@@ -80,12 +80,13 @@ private:
         if (parent == kNoNode)
         {
             if (had)
-                Add(false, i, name + " no longer under " + NamedNode(*m_old.At(wasParent)));
+                Add(ChangeKind::Parent, i,
+                    name + " no longer under " + NamedNode(*m_old.At(wasParent)));
             return;
         }
         if (had && m_old.At(wasParent)->Tag == m_new.At(parent)->Tag)
             return;
-        Add(false, i,
+        Add(ChangeKind::Parent, i,
             name + " now" + PlaceWords(m_new, i, " under ") +
                 (had ? ", was under " + NamedNode(*m_old.At(wasParent)) : ", had no parent"));
     }
@@ -100,7 +101,7 @@ private:
         const std::vector<std::uint32_t> now = KeptChildTags(m_new, i, m_old, o);
         const std::vector<std::uint32_t> before = KeptChildTags(m_old, o, m_new, i);
         if (now != before)
-            Add(false, i,
+            Add(ChangeKind::Children, i,
                 name + " children reordered: now " + TagListWords(now) + ", were " +
                     TagListWords(before));
     }

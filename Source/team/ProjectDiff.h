@@ -9,12 +9,26 @@
 
 class TaggedProject;
 
+enum class ChangeKind
+{
+    Added,
+    Removed,
+    Type,
+    Label,
+    Parent,   ///< under another parent, or under none any more
+    Children, ///< the children kept are in another order
+    Root,     ///< became or stopped being the root
+    Moved,    ///< the position
+};
+
 struct ProjectChange
 {
-    bool inOld = false;    ///< about a node of the old version (a removed one), else of the new
-    std::size_t place = 0; ///< the node's place in that version's Nodes
-    bool isMove = false;   ///< a change of position alone
+    ChangeKind kind = ChangeKind::Added;
+    std::size_t place = 0; ///< the node's place in Nodes of the new version (the old one's
+                           ///< for a removed node)
     std::string message;   ///< "added node 12 (Action "Flee") under node 3 (...) as its child 2"
+
+    bool InOld() const { return kind == ChangeKind::Removed; }
 };
 
 struct ProjectDiff
