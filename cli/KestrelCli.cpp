@@ -1,6 +1,7 @@
 // kestrel-cli: exports and checks projects without a window, for build pipelines. It needs
 // no display: nothing here starts the toolkit's GUI, only its base library in console mode.
 // Arguments are taken as the bytes they are: file names need not be text in any encoding.
+#include "ChangesCommand.h"
 #include "CliCommands.h"
 #include "CliReport.h"
 #include "DiffCommand.h"
@@ -28,6 +29,7 @@ const char kUsage[] =
     "Usage: kestrel-cli [--verbose] export PROJECT.json OUT.xml\n"
     "       kestrel-cli [--verbose] check PROJECT.json...\n"
     "       kestrel-cli [--verbose] [--format svg|png] render PROJECT.json OUT\n"
+    "       kestrel-cli [--verbose] [--format svg|png] render --changes OLD.json NEW.json OUT\n"
     "       kestrel-cli [--positions] diff OLD.json NEW.json\n"
     "       kestrel-cli outline PROJECT.json\n"
     "       kestrel-cli merge BASE.json OURS.json THEIRS.json [--path NAME]\n"
@@ -40,7 +42,8 @@ const char kUsage[] =
     "  check    tell for each project whether it loads and whether it would export\n"
     "  render   draw the whole tree of PROJECT.json as a picture to OUT, in the format its\n"
     "           name ends in (.svg or .png) or that --format gives (needed for \"-\":\n"
-    "           standard output)\n"
+    "           standard output); with --changes, NEW.json drawn the same way with what\n"
+    "           changed since OLD.json marked, and a legend\n"
     "  diff     tell what changed from OLD.json to NEW.json, one line a change on standard\n"
     "           output, nodes matched by tag; exit status 0 when nothing but positions\n"
     "           differ, 1 when something does, 2 on trouble. /dev/null or an empty file is\n"
@@ -54,6 +57,7 @@ const char kUsage[] =
     "Options:\n"
     "  -v, --verbose  also report what succeeded\n"
     "  --format FMT   the picture format for render: svg or png\n"
+    "  --changes      render: mark what changed from OLD.json to NEW.json\n"
     "  --positions    diff: list each moved node, and count a move as a difference\n"
     "  --path NAME    merge: the name messages give OURS.json (git's %P)\n"
     "  -h, --help     show this help and exit\n"
@@ -70,8 +74,9 @@ struct Arguments
     bool help = false;
     bool version = false;
     bool verbose = false;
-    std::string format; ///< --format, for render
+    std::string format;                ///< --format, for render
     bool positions = false;            ///< --positions, for diff
+    bool changes = false;              ///< --changes, for render
     std::string path;                  ///< --path, for merge
     std::vector<std::string> operands; ///< the command and its files
 };
@@ -115,6 +120,8 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& pr
             arguments.verbose = true;
         else if (argument == "--positions")
             arguments.positions = true;
+        else if (argument == "--changes")
+            arguments.changes = true;
         else if (const ValueOption* option = FindValueOption(argument))
         {
             const std::string name = option->name;
@@ -162,6 +169,12 @@ int Run(const Arguments& arguments)
         if (files.size() != 2)
             return UsageError("export takes a project and an output file");
         return ExportCommand(files[0], files[1], arguments.verbose);
+    }
+    if (command == "render" && arguments.changes)
+    {
+        if (files.size() != 3)
+            return UsageError("render --changes takes an old and a new project and an output file");
+        return ChangesCommand(files[0], files[1], files[2], arguments.format, arguments.verbose);
     }
     if (command == "render")
     {

@@ -22,6 +22,7 @@ public:
 
     const std::string& Name() const { return m_project.Name(); }
     const NodeGraph& Graph() const { return m_project.Graph(); }
+    NodeGraph& Graph() { return m_project.Graph(); }
     /// TagCount as the file gives it (0 for an empty input).
     std::uint32_t FileTagCount() const { return m_empty ? 0 : m_project.FileTagCount(); }
     /// Where each node at the given places stands in the text (see CliProject).
