@@ -20,7 +20,8 @@ constexpr std::int64_t kShortestRun = 2;
 constexpr std::int64_t kLegendPadding = 8;
 constexpr std::int64_t kSampleWidth = 28;
 constexpr std::int64_t kSampleHeight = 16;
-constexpr Rgb8 kLegendFill = Palette::kFill;
+/// Dark enough for the white text, and no fill a node has.
+constexpr Rgb8 kLegendFill{60, 60, 70};
 const char* const kLegendWords[] = {"added", "changed", "removed"};
 
 ScreenBox Grown(const ScreenBox& box, std::int64_t by)

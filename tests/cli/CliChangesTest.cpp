@@ -24,6 +24,7 @@ constexpr Rgb kRemoved{210, 0, 40};
 constexpr Rgb kHeadFill{100, 150, 100};
 constexpr Rgb kNodeFill{100, 100, 100};
 constexpr Rgb kUnlinkedFill{150, 100, 100};
+constexpr Rgb kLegendFill{60, 60, 70};
 
 /// The toolkit's rectangles have softened corners: a mark's pixel there is its colour with a
 /// little of what lies below.
@@ -154,7 +155,7 @@ TEST(CliRenderChanges, IsRenderWithMarksBesideTheNodesAndALegend)
     EXPECT_EQ(changes.At(cx(450), cy(440)), (Rgb{255, 255, 255}));
     // The legend, below the tree: its box and one sample of each mark.
     const int legendTop = plain.Height() + dy;
-    EXPECT_TRUE(changes.Holds(kNodeFill, 0, legendTop, changes.Width(), changes.Height()));
+    EXPECT_TRUE(changes.Holds(kLegendFill, 0, legendTop, changes.Width(), changes.Height()));
     for (const Rgb& colour : {kAdded, kChanged, kRemoved})
         EXPECT_TRUE(changes.Holds(colour, 0, legendTop, changes.Width(), changes.Height()));
 }
