@@ -8,12 +8,36 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <sstream>
 
 namespace
 {
-/// With 8 MiB of stack, a walk that recursed once a node would overflow long before.
-constexpr std::uint32_t kDepth = 300000;
+/// Walked on a thread of 1 MiB of stack, where a walk that recursed once a node would need at
+/// least 16 bytes a level (a return address and a frame pointer), 1.6 MB.
+constexpr std::uint32_t kDepth = 100000;
+constexpr std::size_t kStackBytes = std::size_t{1} << 20;
+
+/// Runs `work` on a thread of its own with kStackBytes of stack.
+void OnSmallStack(void (*work)())
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, kStackBytes), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* run) -> void*
+                  {
+                      reinterpret_cast<void (*)()>(run)();
+                      return nullptr;
+                  },
+                  reinterpret_cast<void*>(work)),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
 
 void MakeChain(NodeGraph& graph, const std::string& lastLabel)
 {
@@ -31,7 +55,7 @@ void MakeChain(NodeGraph& graph, const std::string& lastLabel)
     above->NodeText = lastLabel;
 }
 
-TEST(DeepChain, IsOutlinedComparedAndMerged)
+void OutlineCompareAndMerge()
 {
     NodeGraph base;
     NodeGraph ours;
@@ -67,4 +91,6 @@ TEST(DeepChain, IsOutlinedComparedAndMerged)
     EXPECT_EQ(merged.Nodes.back()->Parent, merged.Nodes[kDepth - 2].get());
     EXPECT_EQ(merged.Nodes[1]->Position, wxPoint(5, 5));
 }
+
+TEST(DeepChain, IsOutlinedComparedAndMergedOnASmallStack) { OnSmallStack(OutlineCompareAndMerge); }
 } // namespace
