@@ -8,6 +8,8 @@
 #include "team/ProjectMerge.h"
 #include "team/TaggedProject.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 const char kStandardInputOperand[] = "-";
@@ -16,9 +18,16 @@ const char kStandardInputOperand[] = "-";
 int MergeCommand(const std::string& base, const std::string& ours, const std::string& theirs,
                  const std::string& name)
 {
-    if (ours == kStandardInputOperand)
+    // The result replaces ours: /dev/null, a pipe or any other file that is not a regular one
+    // must not be replaced by one.
+    struct stat info
     {
-        ReportProgramError("merge writes its result over ours, which must be a file");
+    };
+    if (ours == kStandardInputOperand ||
+        (::stat(ours.c_str(), &info) == 0 && !S_ISREG(info.st_mode)))
+    {
+        ReportFileError(ours == kStandardInputOperand ? std::string(kStandardInputName) : ours,
+                        "merge writes its result over ours, which must be a regular file");
         return kMergeTrouble;
     }
     TeamInput baseInput(base);

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace
 {
 std::string Fixture(const std::string& name) { return TestDataPath("team/" + name); }
@@ -98,6 +100,24 @@ TEST_F(CliMerge, AnInputThatDoesNotLoadLeavesOursAsItWas)
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(ReadFileBytes(m_ours), oursText);
     }
+}
+
+TEST_F(CliMerge, OursMustBeARegularFile)
+{
+    for (const std::string& ours : {std::string("/dev/null"), std::string("-"), m_dir.Path()})
+    {
+        const ProcessResult result =
+            RunCli({"merge", Fixture("base.json"), ours, Fixture("theirs.json")});
+        EXPECT_EQ(result.err, (ours == "-" ? std::string("<stdin>") : ours) +
+                                  ": error: merge writes its result over ours, which must be a "
+                                  "regular file\n");
+        EXPECT_EQ(result.status, 2);
+    }
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 // An empty base is what git gives when both branches added the file.
