@@ -115,6 +115,9 @@ ChangesPicture::ChangesPicture(NodeGraph& now, NodeGraph& old, const ChangeMarks
         const ScreenPoint size = NodeSizeFor(texts);
         node.HalfExtent = wxPoint(static_cast<int>(size.x), static_cast<int>(size.y));
         m_removed.push_back(BodyBox(node, 0, 0));
+        m_removedNames.push_back(
+            NodeWideText(node.NodeText.empty() ? node.NodeType : node.NodeText));
+        m_removedNameSizes.push_back(measurer.Measure(m_removedNames.back()));
         frame = Union(frame, Grown(m_removed.back(), TreePicture::kMargin));
     }
 
@@ -141,8 +144,18 @@ void ChangesPicture::Paint(ScenePainter& painter) const
         Frame(painter, Shifted(MarkBox(box), m_frame), kMarkWidth, false, kAdded);
     for (const ScreenBox& box : m_changed)
         Frame(painter, Shifted(MarkBox(box), m_frame), kMarkWidth, true, kChanged);
-    for (const ScreenBox& box : m_removed)
-        Frame(painter, Shifted(box, m_frame), kRemovedWidth, true, kRemoved);
+    NodePicture name;
+    name.outline = kRemoved;
+    name.fill = kRemoved;
+    for (std::size_t i = 0; i < m_removed.size(); ++i)
+    {
+        const ScreenBox box = Shifted(m_removed[i], m_frame);
+        Frame(painter, box, kRemovedWidth, true, kRemoved);
+        // Cut short by the picture's clip, not by the outline: a long label runs on past it.
+        painter.BeginNode(name);
+        painter.Text(m_removedNames[i], {box.left + kLegendPadding, box.top + kLegendPadding},
+                     m_removedNameSizes[i]);
+    }
     PaintLegend(painter);
 }
 

@@ -1,8 +1,8 @@
 // A project drawn as render draws it, with what changed since an older version marked on top:
 // a frame around each added node and a dashed one around each changed node, both outside the
 // node (its fill colours tell its link state and stay in view), the outline of each removed
-// node where it stood, and a legend below. Only the marks, outlines and legend are drawn over
-// or beside the tree: every other pixel is the tree's.
+// node where it stood with its label (or type) inside, and a legend below. Only the marks, outlines
+// and legend are drawn over or beside the tree: every other pixel is the tree's.
 #ifndef KESTREL_CHANGESPICTURE_H
 #define KESTREL_CHANGESPICTURE_H
 
@@ -47,6 +47,8 @@ private:
     std::vector<ScreenBox> m_added; ///< the boxes the marks go around, in canvas coordinates
     std::vector<ScreenBox> m_changed;
     std::vector<ScreenBox> m_removed;
+    std::vector<wxString> m_removedNames; ///< each removed node's label, or its type
+    std::vector<TextSize> m_removedNameSizes;
     std::vector<TextSize> m_legendTexts;
     ScreenBox m_legend; ///< in canvas coordinates
     ScreenBox m_frame;

@@ -25,6 +25,7 @@ constexpr Rgb kHeadFill{100, 150, 100};
 constexpr Rgb kNodeFill{100, 100, 100};
 constexpr Rgb kUnlinkedFill{150, 100, 100};
 constexpr Rgb kLegendFill{60, 60, 70};
+constexpr Rgb kWhite{255, 255, 255};
 
 /// The toolkit's rectangles have softened corners: a mark's pixel there is its colour with a
 /// little of what lies below.
@@ -121,6 +122,12 @@ TEST(CliRenderChanges, IsRenderWithMarksBesideTheNodesAndALegend)
     ASSERT_GE(dy, 0);
     ASSERT_GE(changes.Width(), plain.Width() + dx);
     ASSERT_GE(changes.Height(), plain.Height() + dy);
+    // Canvas coordinates in the marked picture.
+    const auto cx = [&](int x) { return x - 400 + changesX; };
+    const auto cy = [&](int y) { return y - 40 + changesY; };
+    // Where Wait stood (420, 420, at most 110 x 95 with its texts): its name, antialiased.
+    const auto inWait = [&](int x, int y)
+    { return x >= cx(420) && x < cx(530) && y >= cy(420) && y < cy(515); };
     int marks = 0;
     for (int y = 0; y < plain.Height(); ++y)
         for (int x = 0; x < plain.Width(); ++x)
@@ -128,7 +135,8 @@ TEST(CliRenderChanges, IsRenderWithMarksBesideTheNodesAndALegend)
             const Rgb pixel = changes.At(x + dx, y + dy);
             if (pixel == plain.At(x, y))
                 continue;
-            ASSERT_TRUE(Near(pixel, kAdded) || Near(pixel, kChanged) || Near(pixel, kRemoved))
+            ASSERT_TRUE(Near(pixel, kAdded) || Near(pixel, kChanged) || Near(pixel, kRemoved) ||
+                        (inWait(x + dx, y + dy) && plain.At(x, y) == kWhite))
                 << "at " << x << ", " << y << ": " << pixel.r << " " << pixel.g << " " << pixel.b;
             // The fills tell a node's link state: no mark may hide them.
             const Rgb below = plain.At(x, y);
@@ -138,9 +146,6 @@ TEST(CliRenderChanges, IsRenderWithMarksBesideTheNodesAndALegend)
         }
     EXPECT_GT(marks, 0);
 
-    // Canvas coordinates in the marked picture.
-    const auto cx = [&](int x) { return x - 400 + changesX; };
-    const auto cy = [&](int y) { return y - 40 + changesY; };
     // Just left of the bodies of Hide (200, 520) and Crouch (200, 680): a solid frame, and none
     // by the unchanged Strike (160, 360) or Engage (200, 200).
     for (const int top : {520, 680})
@@ -150,9 +155,10 @@ TEST(CliRenderChanges, IsRenderWithMarksBesideTheNodesAndALegend)
     EXPECT_FALSE(changes.Holds(kChanged, cx(150), cy(180), cx(300), cy(460)));
     // A dashed frame beside Watch (620, 220): a dash within any 13 rows.
     EXPECT_TRUE(changes.Holds(kChanged, cx(620) - 7, cy(230), cx(620) - 4, cy(243)));
-    // Wait's outline where it stood (420, 420), its inside left white.
+    // Wait's outline where it stood (420, 420), its name inside, the rest of it left white.
     EXPECT_TRUE(changes.Holds(kRemoved, cx(420), cy(420), cx(422), cy(433)));
-    EXPECT_EQ(changes.At(cx(450), cy(440)), (Rgb{255, 255, 255}));
+    EXPECT_TRUE(changes.Holds(kRemoved, cx(428), cy(428), cx(432), cy(432)));
+    EXPECT_EQ(changes.At(cx(470), cy(480)), kWhite);
     // The legend, below the tree: its box and one sample of each mark.
     const int legendTop = plain.Height() + dy;
     EXPECT_TRUE(changes.Holds(kLegendFill, 0, legendTop, changes.Width(), changes.Height()));
@@ -168,8 +174,8 @@ TEST(CliRenderChanges, SvgNamesTheMarksAndStaysWellFormed)
         {"render", "--changes", Fixture("review_old.json"), Fixture("review_new.json"), svg});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string text = ReadFileBytes(svg);
-    for (const char* word :
-         {">added</tspan>", ">changed</tspan>", ">removed</tspan>", ">Crouch</tspan>"})
+    for (const char* word : {">added</tspan>", ">changed</tspan>", ">removed</tspan>",
+                             ">Crouch</tspan>", ">Wait</tspan>"})
         EXPECT_NE(text.find(word), std::string::npos) << word;
     EXPECT_EQ(std::system(("xmllint --noout " + svg).c_str()), 0);
 }
