@@ -48,10 +48,30 @@ bool ReadToEnd(int fd, std::string& text, std::size_t limit)
 }
 } // namespace
 
-CliProject::CliProject(const std::string& operand)
+CliProject::CliProject(const std::string& operand, const std::string& name)
     : m_path(operand == kStandardInputOperand ? std::string() : operand),
-      m_name(operand == kStandardInputOperand ? std::string(kStandardInputName) : operand)
+      m_name(!name.empty()                      ? name
+             : operand == kStandardInputOperand ? std::string(kStandardInputName)
+                                                : operand)
 {
+}
+
+std::vector<TextPosition> CliProject::NodePositions(const std::vector<std::size_t>& places)
+{
+    // Counted in rising order, in one pass over the text read once as far as the last.
+    std::vector<std::size_t> order(places.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto offset = [&](std::size_t i) -> std::size_t
+    { return places[i] < m_sources.nodes.size() ? m_sources.nodes[places[i]].offset : 0; };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return offset(a) < offset(b); });
+    if (!order.empty())
+        ReadTextUpTo(offset(order.back()) + kCharacterBytes);
+    std::vector<TextPosition> positions(places.size());
+    for (const std::size_t i : order)
+        positions[i] = places[i] < m_sources.nodes.size() ? PositionOf(offset(i)) : TextPosition();
+    return positions;
 }
 
 bool CliProject::ReadStandardInput()

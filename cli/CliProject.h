@@ -8,7 +8,9 @@
 #include "text/TextPosition.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 /// How many problems of one project are listed; one more line counts the rest.
 inline constexpr std::size_t kListedProblems = 100;
@@ -16,8 +18,9 @@ inline constexpr std::size_t kListedProblems = 100;
 class CliProject
 {
 public:
-    /// `operand` is a path, or "-" for standard input.
-    explicit CliProject(const std::string& operand);
+    /// `operand` is a path, or "-" for standard input; `name`, when given, is what messages
+    /// call it instead.
+    explicit CliProject(const std::string& operand, const std::string& name = {});
     CliProject(const CliProject&) = delete;
     CliProject& operator=(const CliProject&) = delete;
 
@@ -32,6 +35,11 @@ public:
     /// The name messages give it: its path, or "<stdin>".
     const std::string& Name() const { return m_name; }
     const NodeGraph& Graph() const { return m_graph; }
+    /// After a load: TagCount as the file gives it.
+    std::uint32_t FileTagCount() const { return m_sources.fileTagCount; }
+    /// After a load: the line and column of the "{" of each node at the given places of the
+    /// graph's Nodes, in the order asked.
+    std::vector<TextPosition> NodePositions(const std::vector<std::size_t>& places);
     NodeGraph& Graph() { return m_graph; }
 
 private:

@@ -1,8 +1,11 @@
 // kestrel-cli: exports and checks projects without a window, for build pipelines. It needs
 // no display: nothing here starts the toolkit's GUI, only its base library in console mode.
 // Arguments are taken as the bytes they are: file names need not be text in any encoding.
+#include "ChangesCommand.h"
 #include "CliCommands.h"
 #include "CliReport.h"
+#include "DiffCommand.h"
+#include "MergeCommand.h"
 #include "RenderCommand.h"
 #include "text/TextConv.h"
 
@@ -26,6 +29,10 @@ const char kUsage[] =
     "Usage: kestrel-cli [--verbose] export PROJECT.json OUT.xml\n"
     "       kestrel-cli [--verbose] check PROJECT.json...\n"
     "       kestrel-cli [--verbose] [--format svg|png] render PROJECT.json OUT\n"
+    "       kestrel-cli [--verbose] [--format svg|png] render --changes OLD.json NEW.json OUT\n"
+    "       kestrel-cli [--positions] diff OLD.json NEW.json\n"
+    "       kestrel-cli outline PROJECT.json\n"
+    "       kestrel-cli merge BASE.json OURS.json THEIRS.json [--path NAME]\n"
     "       kestrel-cli --help | --version\n"
     "\n"
     "Commands:\n"
@@ -35,12 +42,24 @@ const char kUsage[] =
     "  check    tell for each project whether it loads and whether it would export\n"
     "  render   draw the whole tree of PROJECT.json as a picture to OUT, in the format its\n"
     "           name ends in (.svg or .png) or that --format gives (needed for \"-\":\n"
-    "           standard output)\n"
+    "           standard output); with --changes, NEW.json drawn the same way with what\n"
+    "           changed since OLD.json marked, and a legend\n"
+    "  diff     tell what changed from OLD.json to NEW.json, one line a change on standard\n"
+    "           output, nodes matched by tag; exit status 0 when nothing but positions\n"
+    "           differ, 1 when something does, 2 on trouble. /dev/null or an empty file is\n"
+    "           a project with no nodes; git's seven external-diff arguments work too\n"
+    "  outline  print each tree of PROJECT.json as an indented outline (for git's textconv)\n"
+    "  merge    merge THEIRS.json into OURS.json from BASE.json by tag and write the result\n"
+    "           over OURS.json (git's merge driver); exit status 0 when clean, 1 with\n"
+    "           conflicts (each an error line; ours kept), 2 on trouble (OURS.json untouched)\n"
     "A PROJECT.json of \"-\" is read from standard input.\n"
     "\n"
     "Options:\n"
     "  -v, --verbose  also report what succeeded\n"
     "  --format FMT   the picture format for render: svg or png\n"
+    "  --changes      render: mark what changed from OLD.json to NEW.json\n"
+    "  --positions    diff: list each moved node, and count a move as a difference\n"
+    "  --path NAME    merge: the name messages give OURS.json (git's %P)\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "  --             end of options\n"
@@ -55,9 +74,32 @@ struct Arguments
     bool help = false;
     bool version = false;
     bool verbose = false;
-    std::string format; ///< --format, for render
+    std::string format;                ///< --format, for render
+    bool positions = false;            ///< --positions, for diff
+    bool changes = false;              ///< --changes, for render
+    std::string path;                  ///< --path, for merge
     std::vector<std::string> operands; ///< the command and its files
 };
+
+/// An option that takes a value, as "--name VALUE" or "--name=VALUE".
+struct ValueOption
+{
+    const char* name;
+    std::string Arguments::*field;
+};
+const ValueOption kValueOptions[] = {{"--format", &Arguments::format},
+                                     {"--path", &Arguments::path}};
+
+const ValueOption* FindValueOption(const std::string& argument)
+{
+    for (const ValueOption& option : kValueOptions)
+    {
+        const std::string name = option.name;
+        if (argument == name || argument.rfind(name + "=", 0) == 0)
+            return &option;
+    }
+    return nullptr;
+}
 
 /// Options may stand anywhere before "--"; a lone "-" is an operand (standard input or output).
 bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& problem)
@@ -76,16 +118,22 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& pr
             arguments.version = true;
         else if (argument == "-v" || argument == "--verbose")
             arguments.verbose = true;
-        else if (argument.rfind("--format=", 0) == 0)
-            arguments.format = argument.substr(9);
-        else if (argument == "--format")
+        else if (argument == "--positions")
+            arguments.positions = true;
+        else if (argument == "--changes")
+            arguments.changes = true;
+        else if (const ValueOption* option = FindValueOption(argument))
         {
-            if (++i == argc)
+            const std::string name = option->name;
+            if (argument.size() > name.size())
+                arguments.*option->field = argument.substr(name.size() + 1);
+            else if (++i == argc)
             {
-                problem = "option '--format' needs a value";
+                problem = "option '" + name + "' needs a value";
                 return false;
             }
-            arguments.format = argv[i];
+            else
+                arguments.*option->field = argv[i];
         }
         else
         {
@@ -122,11 +170,31 @@ int Run(const Arguments& arguments)
             return UsageError("export takes a project and an output file");
         return ExportCommand(files[0], files[1], arguments.verbose);
     }
+    if (command == "render" && arguments.changes)
+    {
+        if (files.size() != 3)
+            return UsageError("render --changes takes an old and a new project and an output file");
+        return ChangesCommand(files[0], files[1], files[2], arguments.format, arguments.verbose);
+    }
     if (command == "render")
     {
         if (files.size() != 2)
             return UsageError("render takes a project and an output file");
         return RenderCommand(files[0], files[1], arguments.format, arguments.verbose);
+    }
+    if (command == "diff")
+        return DiffCommand(files, arguments.positions);
+    if (command == "outline")
+    {
+        if (files.size() != 1)
+            return UsageError("outline takes one project");
+        return OutlineCommand(files[0]);
+    }
+    if (command == "merge")
+    {
+        if (files.size() != 3)
+            return UsageError("merge takes a base, ours and theirs");
+        return MergeCommand(files[0], files[1], files[2], arguments.path);
     }
     if (command == "check")
     {

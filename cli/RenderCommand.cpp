@@ -33,16 +33,17 @@ cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned 
 }
 
 /// Paints the picture as PNG into `out`; false (with `error`) when cairo fails.
-bool WritePng(const TreePicture& picture, std::ostream& out, std::string& error)
+bool WritePng(const CliPicture& picture, std::ostream& out, std::string& error)
 {
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(picture.Width()),
-                                   static_cast<int>(picture.Height()));
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_RGB24, static_cast<int>(picture.Width()), static_cast<int>(picture.Height()));
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    CairoPainter painter(cr);
-    picture.Paint(painter);
+    {
+        CairoPainter painter(cr);
+        picture.Paint(painter);
+    }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_status_t status = cairo_surface_status(surface);
@@ -53,43 +54,74 @@ bool WritePng(const TreePicture& picture, std::ostream& out, std::string& error)
         error = cairo_status_to_string(status);
     return status == CAIRO_STATUS_SUCCESS;
 }
+
+bool Write(const CliPicture& picture, const std::string& format, std::ostream& out,
+           std::string& error)
+{
+    if (format == "png")
+        return WritePng(picture, out, error);
+    picture.WriteSvg(out);
+    return true;
+}
+
+/// The tree of one project.
+class WholeTree final : public CliPicture
+{
+public:
+    WholeTree(NodeGraph& graph, PangoTextMeasurer& measurer)
+        : m_measurer(measurer), m_picture(graph, measurer)
+    {
+    }
+    WholeTree(const WholeTree&) = delete;
+    WholeTree& operator=(const WholeTree&) = delete;
+
+    std::int64_t Width() const override { return m_picture.Width(); }
+    std::int64_t Height() const override { return m_picture.Height(); }
+    void Paint(ScenePainter& painter) const override { m_picture.Paint(painter); }
+    void WriteSvg(std::ostream& out) const override { WriteTreeSvg(m_picture, m_measurer, out); }
+
+private:
+    PangoTextMeasurer& m_measurer;
+    TreePicture m_picture;
+};
 } // namespace
 
-int RenderCommand(const std::string& project, const std::string& output, std::string format,
-                  bool verbose)
+std::string PictureFormat(const std::string& output, const std::string& format)
 {
     if (format.empty())
     {
         if (EndsWith(output, ".svg"))
-            format = "svg";
-        else if (EndsWith(output, ".png"))
-            format = "png";
-        else
-            return UsageError("render needs --format svg or png for '" + output + "'");
+            return "svg";
+        if (EndsWith(output, ".png"))
+            return "png";
+        UsageError("render needs --format svg or png for '" + output + "'");
+        return {};
     }
     if (format != "svg" && format != "png")
-        return UsageError("unknown picture format '" + format + "' (svg or png)");
+    {
+        UsageError("unknown picture format '" + format + "' (svg or png)");
+        return {};
+    }
+    return format;
+}
 
-    CliProject source(project);
-    if (!source.Load())
-        return kCliFailure;
-    PangoTextMeasurer measurer;
-    const TreePicture picture(source.Graph(), measurer);
+int WritePicture(const CliPicture& picture, const std::string& source, const std::string& output,
+                 const std::string& format, bool verbose)
+{
     if (format == "png" && (picture.Width() > kMaxPngSide || picture.Height() > kMaxPngSide))
     {
-        ReportFileError(source.Name(),
-                        "the picture would be " + std::to_string(picture.Width()) + " x " +
-                            std::to_string(picture.Height()) +
-                            " pixels, more than PNG output allows (" +
-                            std::to_string(kMaxPngSide) + " a side); render it as SVG instead");
+        ReportFileError(source, "the picture would be " + std::to_string(picture.Width()) + " x " +
+                                    std::to_string(picture.Height()) +
+                                    " pixels, more than PNG output allows (" +
+                                    std::to_string(kMaxPngSide) +
+                                    " a side); render it as SVG instead");
         return kCliFailure;
     }
 
     if (output == kStandardStream)
     {
         std::string error;
-        const bool painted = format == "png" ? WritePng(picture, std::cout, error)
-                                             : (WriteTreeSvg(picture, measurer, std::cout), true);
+        const bool painted = Write(picture, format, std::cout, error);
         if (!FinishStandardOutput())
             return kCliFailure;
         if (!painted)
@@ -98,7 +130,7 @@ int RenderCommand(const std::string& project, const std::string& output, std::st
             return kCliFailure;
         }
         if (verbose)
-            ReportDone(source.Name(), "drawn to standard output");
+            ReportDone(source, "drawn to standard output");
         return kCliSuccess;
     }
     AtomicFileWriter file(output);
@@ -108,8 +140,7 @@ int RenderCommand(const std::string& project, const std::string& output, std::st
         error = file.Error();
     else
     {
-        written = format == "png" ? WritePng(picture, file.Stream(), error)
-                                  : (WriteTreeSvg(picture, measurer, file.Stream()), true);
+        written = Write(picture, format, file.Stream(), error);
         if (written && !file.Commit())
         {
             written = false;
@@ -122,6 +153,20 @@ int RenderCommand(const std::string& project, const std::string& output, std::st
         return kCliFailure;
     }
     if (verbose)
-        ReportDone(source.Name(), "drawn to " + output);
+        ReportDone(source, "drawn to " + output);
     return kCliSuccess;
+}
+
+int RenderCommand(const std::string& project, const std::string& output, std::string format,
+                  bool verbose)
+{
+    format = PictureFormat(output, format);
+    if (format.empty())
+        return kCliUsage;
+    CliProject source(project);
+    if (!source.Load())
+        return kCliFailure;
+    PangoTextMeasurer measurer;
+    const WholeTree picture(source.Graph(), measurer);
+    return WritePicture(picture, source.Name(), output, format, verbose);
 }

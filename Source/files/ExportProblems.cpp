@@ -28,18 +28,6 @@ bool HasLiveChild(const Node& node)
     return false;
 }
 
-/// "node 12 (Action "Flee")": the tag, the type (quoted when it is no element name, so that
-/// its spaces show) and the label when there is one.
-std::string Named(const Node& node)
-{
-    std::string name = "node " + std::to_string(node.Tag) + " (";
-    name += IsValidElementName(node.NodeType) ? ShownText(node.NodeType)
-                                              : "\"" + ShownText(node.NodeType) + "\"";
-    if (!node.NodeText.empty())
-        name += " \"" + ShownText(node.NodeText) + "\"";
-    return name + ")";
-}
-
 /// Why a loaded node has no parent although its file named one: the loader makes no link to
 /// a tag no node carries, nor one that would close a loop (the named node is then this one or
 /// lies below it).
@@ -58,7 +46,7 @@ std::string WhyNotLinked(const NodeGraph& graph, const Node& node, const Project
         return named + " names no node";
     if (parent == &node)
         return named + " names the node itself";
-    return named + " names " + Named(*parent) + ", which is linked below it";
+    return named + " names " + NamedNode(*parent) + ", which is linked below it";
 }
 
 std::string Message(const NodeGraph& graph, const ExportProblem& problem,
@@ -67,7 +55,7 @@ std::string Message(const NodeGraph& graph, const ExportProblem& problem,
     if (problem.kind == ExportProblemKind::NoRoot)
         return "no node is the root; make the top node of the tree the root with Set Root";
     const Node& node = *problem.node;
-    const std::string name = Named(node);
+    const std::string name = NamedNode(node);
     switch (problem.kind)
     {
     case ExportProblemKind::NoRoot:
@@ -246,4 +234,14 @@ ExportProblems FindExportProblems(const NodeGraph& graph, std::size_t listLimit,
         problem.message = Message(graph, problem, sources);
     problems.listed = std::move(found);
     return problems;
+}
+
+std::string NamedNode(const Node& node)
+{
+    std::string name = "node " + std::to_string(node.Tag) + " (";
+    name += IsValidElementName(node.NodeType) ? ShownText(node.NodeType)
+                                              : "\"" + ShownText(node.NodeType) + "\"";
+    if (!node.NodeText.empty())
+        name += " \"" + ShownText(node.NodeText) + "\"";
+    return name + ")";
 }

@@ -24,6 +24,10 @@ enum class ExportProblemKind
     Foreign,     ///< the walk meets a node of another graph
 };
 
+/// "node 12 (Action "Flee")", as every message names a node: the tag, the type (quoted when
+/// it is no element name, so that its spaces show) and the label when there is one.
+std::string NamedNode(const Node& node);
+
 /// The index of no node: a problem of the graph as a whole, or of a node of another graph.
 inline constexpr std::size_t kNoNodeIndex = static_cast<std::size_t>(-1);
 

@@ -651,5 +651,6 @@ void MapSource(const Project& project, ProjectSourceMap& map)
     for (const NodeRecord& record : project.nodes)
         nodes.push_back({record.offset, record.parentTag});
     map.nodes = std::move(nodes);
+    map.fileTagCount = project.fileTagCount;
 }
 } // namespace ProjectLoading

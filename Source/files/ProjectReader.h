@@ -54,6 +54,8 @@ struct NodeSource
 struct ProjectSourceMap
 {
     std::vector<NodeSource> nodes; ///< in the order of the loaded graph's Nodes
+    /// TagCount as the file gives it (the loaded graph's counts on past the loaded nodes).
+    std::uint32_t fileTagCount = 0;
 };
 
 /// Parses `text` (modified in place) and, when it is a sound project, replaces the contents

@@ -171,6 +171,17 @@ void PutNode(JsonOut& json, const Node& node, bool first, unsigned linkOrder)
 
 } // namespace
 
+TextPosition WrittenNodePosition(std::size_t written)
+{
+    constexpr std::size_t kFirstNodeLine = 5; // after "{", "TagCount", "Nodes" and "["
+    constexpr std::size_t kNodeLines = 11;    // "{", eight members, "}" and the "," line
+    constexpr std::size_t kNodeColumn = 3;    // after two TABs
+    TextPosition position;
+    position.line = kFirstNodeLine + kNodeLines * written;
+    position.column = kNodeColumn;
+    return position;
+}
+
 void SaveProjectJson(std::ostream& out, const NodeGraph& graph)
 {
     const std::vector<std::uint32_t> linkOrders = graph.LinkOrders();

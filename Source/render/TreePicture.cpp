@@ -75,11 +75,11 @@ TreePicture::TreePicture(NodeGraph& graph, PangoTextMeasurer& measurer) : m_grap
                bounds.right - bounds.left + 2 * kMargin, bounds.bottom - bounds.top + 2 * kMargin};
 }
 
-void TreePicture::Paint(ScenePainter& painter) const
+void TreePicture::PaintIn(ScenePainter& painter, const ScreenBox& frame) const
 {
-    const ClipBox clip = ClipBoxAround(0, 0, m_frame.width, m_frame.height);
-    const std::int64_t panX = -m_frame.left;
-    const std::int64_t panY = -m_frame.top;
+    const ClipBox clip = ClipBoxAround(0, 0, frame.width, frame.height);
+    const std::int64_t panX = -frame.left;
+    const std::int64_t panY = -frame.top;
     const auto& nodes = m_graph.Nodes;
     for (std::size_t i = 0; i < nodes.size(); ++i)
     {

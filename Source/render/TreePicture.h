@@ -29,7 +29,12 @@ public:
 
     /// Paints the picture with its top-left corner at (0, 0), cutting away what cannot reach
     /// (0, 0, Width(), Height()).
-    void Paint(ScenePainter& painter) const;
+    void Paint(ScenePainter& painter) const { PaintIn(painter, m_frame); }
+    /// Where the picture lies in canvas coordinates.
+    const ScreenBox& Frame() const { return m_frame; }
+    /// Paints the tree in `frame`, a box of canvas coordinates drawn with its top-left corner at
+    /// (0, 0), for a larger picture that holds this one.
+    void PaintIn(ScenePainter& painter, const ScreenBox& frame) const;
 
 private:
     NodeGraph& m_graph;

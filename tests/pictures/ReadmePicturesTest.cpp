@@ -256,6 +256,7 @@ const char* const kTree = "tree.png";
 const char* const kBand = "band-selection.png";
 const char* const kRefusal = "export-refused.png";
 const char* const kRendered = "rendered-tree.png"; ///< by kestrel-cli render, not the window
+const char* const kChanges = "changes.png";        ///< by kestrel-cli render --changes
 
 #define LOAD_PICTURE(variable, name)                                                               \
     const Picture variable(name);                                                                  \
@@ -330,6 +331,33 @@ INSTANTIATE_TEST_SUITE_P(
                       NodeColourCase{kRendered, "red unlinked node", kUnlinkedFill, 1}),
     [](const auto& test)
     { return CaseName(std::string(test.param.picture) + " " + test.param.what); });
+
+// The review of tests/data/team: the tree of review_new.json, every node linked.
+INSTANTIATE_TEST_SUITE_P(
+    Changes, NodeColours,
+    ::testing::Values(NodeColourCase{kChanges, "green head", kHeadFill, 1},
+                      NodeColourCase{kChanges, "grey linked nodes", kLinkedFill, 6}),
+    [](const auto& test)
+    { return CaseName(std::string(test.param.picture) + " " + test.param.what); });
+
+// Its caption names a frame for each of two added nodes, a dashed one for a changed node, the
+// outline of a removed one, and the legend: each colour is there, around more pixels than a
+// legend's sample alone takes.
+TEST(ReadmePictures, ChangesShowEveryKindOfMark)
+{
+    LOAD_PICTURE(changes, kChanges);
+    const Rgb kAdded{0, 110, 230};
+    const Rgb kChanged{240, 140, 0};
+    const Rgb kRemoved{210, 0, 40};
+    for (const Rgb& colour : {kAdded, kChanged, kRemoved})
+    {
+        int count = 0;
+        for (int y = 0; y < changes.Height(); ++y)
+            for (int x = 0; x < changes.Width(); ++x)
+                count += changes.At(x, y) == colour ? 1 : 0;
+        EXPECT_GT(count, 300) << colour;
+    }
+}
 
 TEST(ReadmePictures, RenderedTreeIsFramedOnWhiteWithNothingSelected)
 {

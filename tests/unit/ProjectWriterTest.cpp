@@ -9,6 +9,8 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -201,5 +203,31 @@ TEST(ProjectWriterTest, WrittenIndexIsTheLinkOrderForShortAndLongChildLists)
             expected.push_back(node->LinkOrder());
     ASSERT_EQ(expected.back(), 0u);
     EXPECT_EQ(WrittenIndexes(Save(graph)), expected);
+}
+// Where a message may point at a written node: the "{" of each, found in the written text,
+// with texts that need escapes (line breaks among them) and a node deleted before the first.
+TEST(ProjectWriter, WrittenNodePositionIsWhereEachNodeOpens)
+{
+    NodeGraph graph;
+    graph.CreateNode("Selector")->IsSelected = true;
+    graph.DeleteSelected();
+    for (const char* text : {"plain", "two\nlines", "tab\tand \"quote\"", ""})
+        graph.CreateNode("Action")->NodeText = text;
+    const std::string written = Save(graph);
+    std::vector<std::pair<std::size_t, std::size_t>> opens; // line, column of each "\t\t{"
+    std::size_t line = 1;
+    for (std::size_t at = 0; at < written.size(); ++at)
+    {
+        if (written.compare(at, 4, "\t\t{\n") == 0 && (at == 0 || written[at - 1] == '\n'))
+            opens.emplace_back(line, 3);
+        if (written[at] == '\n')
+            ++line;
+    }
+    ASSERT_EQ(opens.size(), 4u);
+    for (std::size_t i = 0; i < opens.size(); ++i)
+    {
+        const TextPosition position = WrittenNodePosition(i);
+        EXPECT_EQ(std::make_pair(position.line, position.column), opens[i]) << i;
+    }
 }
 } // namespace
