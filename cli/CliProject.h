@@ -32,6 +32,10 @@ public:
     /// The name messages give it: its path, or "<stdin>".
     const std::string& Name() const { return m_name; }
     const NodeGraph& Graph() const { return m_graph; }
+    /// After a load: where each node of Graph() stands in the text.
+    const ProjectSourceMap& Sources() const { return m_sources; }
+    /// After a load: the whole text of the project (a file is read again for it).
+    const std::string& WholeText();
     NodeGraph& Graph() { return m_graph; }
 
 private:

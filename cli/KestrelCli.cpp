@@ -3,6 +3,8 @@
 // Arguments are taken as the bytes they are: file names need not be text in any encoding.
 #include "CliCommands.h"
 #include "CliReport.h"
+#include "ImportCommand.h"
+#include "LayoutCommand.h"
 #include "RenderCommand.h"
 #include "text/TextConv.h"
 
@@ -26,6 +28,8 @@ const char kUsage[] =
     "Usage: kestrel-cli [--verbose] export PROJECT.json OUT.xml\n"
     "       kestrel-cli [--verbose] check PROJECT.json...\n"
     "       kestrel-cli [--verbose] [--format svg|png] render PROJECT.json OUT\n"
+    "       kestrel-cli [--verbose] layout PROJECT.json [-o OUT.json]\n"
+    "       kestrel-cli [--verbose] import TREE.xml PROJECT.json\n"
     "       kestrel-cli --help | --version\n"
     "\n"
     "Commands:\n"
@@ -36,11 +40,16 @@ const char kUsage[] =
     "  render   draw the whole tree of PROJECT.json as a picture to OUT, in the format its\n"
     "           name ends in (.svg or .png) or that --format gives (needed for \"-\":\n"
     "           standard output)\n"
+    "  layout   draw every tree of PROJECT.json tidily: only each node's Position and\n"
+    "           HalfExtent change; written over PROJECT.json unless -o names another file\n"
+    "  import   read the XML an export writes (TREE.xml, \"-\": standard input) into a new,\n"
+    "           laid out project PROJECT.json (\"-\": standard output)\n"
     "A PROJECT.json of \"-\" is read from standard input.\n"
     "\n"
     "Options:\n"
     "  -v, --verbose  also report what succeeded\n"
     "  --format FMT   the picture format for render: svg or png\n"
+    "  -o, --output OUT  where layout writes the project (\"-\": standard output)\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "  --             end of options\n"
@@ -56,6 +65,7 @@ struct Arguments
     bool version = false;
     bool verbose = false;
     std::string format; ///< --format, for render
+    std::string output; ///< -o, for layout
     std::vector<std::string> operands; ///< the command and its files
 };
 
@@ -78,14 +88,16 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& pr
             arguments.verbose = true;
         else if (argument.rfind("--format=", 0) == 0)
             arguments.format = argument.substr(9);
-        else if (argument == "--format")
+        else if (argument.rfind("--output=", 0) == 0)
+            arguments.output = argument.substr(9);
+        else if (argument == "--format" || argument == "-o" || argument == "--output")
         {
             if (++i == argc)
             {
-                problem = "option '--format' needs a value";
+                problem = "option '" + argument + "' needs a value";
                 return false;
             }
-            arguments.format = argv[i];
+            (argument == "--format" ? arguments.format : arguments.output) = argv[i];
         }
         else
         {
@@ -127,6 +139,18 @@ int Run(const Arguments& arguments)
         if (files.size() != 2)
             return UsageError("render takes a project and an output file");
         return RenderCommand(files[0], files[1], arguments.format, arguments.verbose);
+    }
+    if (command == "layout")
+    {
+        if (files.size() != 1)
+            return UsageError("layout takes one project");
+        return LayoutCommand(files[0], arguments.output, arguments.verbose);
+    }
+    if (command == "import")
+    {
+        if (files.size() != 2)
+            return UsageError("import takes an XML tree and an output project");
+        return ImportCommand(files[0], files[1], arguments.verbose);
     }
     if (command == "check")
     {
