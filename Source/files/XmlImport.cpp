@@ -62,11 +62,17 @@ public:
     /// before the culprit), and stops the parse.
     void Refuse(const std::string& message, std::string_view lead = {})
     {
+        RefuseAt(message, XML_GetCurrentLineNumber(m_parser),
+                 XML_GetCurrentColumnNumber(m_parser) + 1, lead);
+    }
+    void RefuseAt(const std::string& message, std::size_t line, std::size_t column,
+                  std::string_view lead = {})
+    {
         if (Failed())
             return;
         m_result.error = message;
-        m_result.line = XML_GetCurrentLineNumber(m_parser);
-        m_result.column = XML_GetCurrentColumnNumber(m_parser) + 1;
+        m_result.line = line;
+        m_result.column = column;
         for (std::size_t i = 0; i < lead.size(); ++i)
         {
             if (lead[i] == '\n')
@@ -151,6 +157,8 @@ private:
             }
             m_inRoot = true;
             m_prolog = std::string();
+            m_rootLine = XML_GetCurrentLineNumber(m_parser);
+            m_rootColumn = XML_GetCurrentColumnNumber(m_parser) + 1;
             return;
         }
         if (m_open.empty() && m_rootDone)
@@ -179,6 +187,8 @@ private:
             return;
         }
         Node* node = m_graph.CreateNode(type);
+        m_openLine = XML_GetCurrentLineNumber(m_parser);
+        m_openColumn = XML_GetCurrentColumnNumber(m_parser) + 1;
         if (m_open.empty())
         {
             node->IsHead = true;
@@ -199,7 +209,7 @@ private:
             return;
         }
         if (!m_rootDone)
-            Refuse("'Root' holds no element; it holds the tree's root");
+            RefuseAt("'Root' holds no element; it holds the tree's root", m_rootLine, m_rootColumn);
     }
 
     void Text(std::string_view text)
@@ -211,8 +221,9 @@ private:
             std::string& label = m_open.back()->NodeText;
             if (label.size() + text.size() > kMaxNodeTextBytes)
             {
-                Refuse("the label is longer than the " + std::to_string(kMaxNodeTextBytes) +
-                       " bytes a label may have");
+                RefuseAt("the label is longer than the " + std::to_string(kMaxNodeTextBytes) +
+                             " bytes a label may have",
+                         m_openLine, m_openColumn);
                 return;
             }
             label.append(text);
@@ -237,6 +248,12 @@ private:
     NodeGraph m_graph;
     std::vector<Node*> m_open; ///< the elements open under Root, innermost last
     std::string m_prolog;
+    /// Where the innermost open element began; only an Action's, which holds no other, is
+    /// asked for.
+    std::size_t m_openLine = 0;
+    std::size_t m_openColumn = 0;
+    std::size_t m_rootLine = 0;
+    std::size_t m_rootColumn = 0;
     bool m_inRoot = false;
     bool m_rootDone = false;
 };
