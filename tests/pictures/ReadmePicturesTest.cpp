@@ -212,12 +212,10 @@ Band FindBand(const Picture& picture)
 {
     std::vector<int> perRow(static_cast<size_t>(picture.Height()));
     for (int y = 0; y < picture.Height(); ++y)
-        perRow[static_cast<size_t>(y)] =
-            DashesAlong(picture.Width(), [&](int x) { return picture.At(x, y); });
+        perRow[static_cast<size_t>(y)] = DashesAlong(picture.Width(), [&](int x) { return picture.At(x, y); });
     std::vector<int> perColumn(static_cast<size_t>(picture.Width()));
     for (int x = 0; x < picture.Width(); ++x)
-        perColumn[static_cast<size_t>(x)] =
-            DashesAlong(picture.Height(), [&](int y) { return picture.At(x, y); });
+        perColumn[static_cast<size_t>(x)] = DashesAlong(picture.Height(), [&](int y) { return picture.At(x, y); });
     // The band is wider than high: its horizontal edges hold more dashes.
     return Band{BandEdges(picture.Height(), 8, perRow), BandEdges(picture.Width(), 5, perColumn)};
 }
@@ -257,7 +255,7 @@ bool HasEvenlySpaced(const std::vector<int>& lines, int step, int count)
 const char* const kTree = "tree.png";
 const char* const kBand = "band-selection.png";
 const char* const kRefusal = "export-refused.png";
-const char* const kRendered = "rendered-tree.png";     ///< by kestrel-cli render, not the window
+const char* const kRendered = "rendered-tree.png"; ///< by kestrel-cli render, not the window
 const char* const kLayoutBefore = "layout-before.png"; ///< a crooked project, rendered
 const char* const kLayoutAfter = "layout-after.png";   ///< the same after kestrel-cli layout
 
@@ -405,8 +403,7 @@ TEST(ReadmePictures, RenderedTreeIsFramedOnWhiteWithNothingSelected)
     // or grid), and no node outlined in the selection colour.
     EXPECT_LT(rendered.Width(), tree.Width());
     EXPECT_LT(rendered.Height(), tree.Height());
-    for (const auto& corner : {std::pair<int, int>{0, 0},
-                               {rendered.Width() - 1, 0},
+    for (const auto& corner : {std::pair<int, int>{0, 0}, {rendered.Width() - 1, 0},
                                {0, rendered.Height() - 1},
                                {rendered.Width() - 1, rendered.Height() - 1}})
         EXPECT_EQ(rendered.At(corner.first, corner.second), (Rgb{255, 255, 255}));
