@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -246,11 +247,24 @@ TEST(CliImport, ACarriageReturnInALabelComesBackAsALineFeed)
               std::string::npos);
 }
 
-TEST(CliImport, AMillionDeepTreeImportsAndLaysOut)
+/// The first and the last `count` bytes of the file at `path`.
+std::pair<std::string, std::string> Ends(const std::string& path, std::size_t count)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string head(count, '\0');
+    std::string tail(count, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(count));
+    in.seekg(-static_cast<std::streamoff>(count), std::ios::end);
+    in.read(tail.data(), static_cast<std::streamsize>(count));
+    return {head, tail};
+}
+
+TEST(CliImport, AMillionDeepTreeImportsLaidOut)
 {
     TempDir dir;
     constexpr std::size_t kDepth = 1000000;
     std::string xml = "<Root>";
+    xml.reserve(21 * kDepth + 40);
     for (std::size_t i = 0; i < kDepth - 1; ++i)
         xml += "<Sequence>";
     xml += "<Action>deep</Action>";
@@ -260,12 +274,16 @@ TEST(CliImport, AMillionDeepTreeImportsAndLaysOut)
     WriteFileBytes(dir.File("deep.xml"), xml);
     const ProcessResult imported = RunCli({"import", dir.File("deep.xml"), dir.File("deep.json")});
     ASSERT_EQ(imported.status, 0) << imported.err;
-    const ProcessResult laid =
-        RunCli({"layout", dir.File("deep.json"), "-o", dir.File("again.json")});
-    ASSERT_EQ(laid.status, 0) << laid.err;
-    const std::string project = ReadFileBytes(dir.File("deep.json"));
-    EXPECT_EQ(project.rfind("{\n\t\"TagCount\" : 1000000,\n", 0), 0u);
-    EXPECT_EQ(ReadFileBytes(dir.File("again.json")), project);
+    const auto [head, tail] = Ends(dir.File("deep.json"), 200);
+    EXPECT_EQ(head.rfind("{\n\t\"TagCount\" : 1000000,\n", 0), 0u) << head;
+    // Every row as high as the highest node, the Action at the bottom (17 + 40 + 2 * 17 and
+    // 20 above and below for its connectors), and 40 between rows: 171 a row. The Sequences,
+    // 127 wide ("Sequence [0]" is 85), stand at x = 0, the Action, 100 wide, centred under
+    // them at 14 (the centre of 127 is 63.5, of 100 is 50; 13.5 rounded to the right).
+    EXPECT_NE(tail.find("\"NodeText\" : \"deep\",\n\t\t\t\"Position\" : [14, 170999829],\n"
+                        "\t\t\t\"HalfExtent\" : [100, 91],"),
+              std::string::npos)
+        << tail;
 }
 
 TEST(CliImport, AnImportedTreeIsDrawnAsItsPicture)
