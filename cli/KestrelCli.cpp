@@ -128,6 +128,8 @@ int Run(const Arguments& arguments)
         return UsageError("no command given");
     const std::string& command = operands[0];
     const std::vector<std::string> files(operands.begin() + 1, operands.end());
+    if (!arguments.output.empty() && command != "layout")
+        return UsageError("option '-o' is for layout only");
     if (command == "export")
     {
         if (files.size() != 2)

@@ -75,6 +75,27 @@ TEST(CliLayout, RefusesWhatDoesNotLoadAndLeavesItAlone)
     EXPECT_EQ(RunCli({"layout"}).status, 2);
     EXPECT_EQ(RunCli({"layout", dir.File("p.json"), dir.File("q.json")}).status, 2);
     EXPECT_EQ(RunCli({"layout", dir.File("p.json"), "-o"}).status, 2);
+    EXPECT_EQ(RunCli({"export", dir.File("p.json"), "-o", dir.File("q.json")}).status, 2);
+}
+
+TEST(CliLayout, RefusesADrawingBeyondTheCoordinatesAProjectHolds)
+{
+    // Two nodes without a parent, both at x = 2147483600: the second goes 100 + 20 further
+    // right, past 2147483647.
+    TempDir dir;
+    const std::string project = "{\"TagCount\": 2, \"Nodes\": [" +
+                                NodeJson("Action", "", false, 0, -1) + "," +
+                                NodeJson("Action", "", false, 1, -1) + "]}";
+    const std::string far = std::regex_replace(
+        project, std::regex(R"re("Position"\s*:\s*\[[^\]]*\])re"), "\"Position\": [2147483600, 0]");
+    ASSERT_NE(far, project);
+    WriteFileBytes(dir.File("p.json"), far);
+    const ProcessResult result = RunCli({"layout", dir.File("p.json")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(dir.File("p.json") + ": error: the tidy drawing would place"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(ReadFileBytes(dir.File("p.json")), far);
 }
 
 /// A project in the writer's layout: a random tree under the head, odd nodes without a parent,
