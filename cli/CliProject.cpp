@@ -142,6 +142,12 @@ void CliProject::ReportExportProblems(const std::string& refusal)
                                " not shown");
 }
 
+const std::string& CliProject::WholeText()
+{
+    ReadTextUpTo(kMaxProjectFileBytes + 1);
+    return m_text;
+}
+
 TextPosition CliProject::PositionOf(std::size_t offset)
 {
     ReadTextUpTo(offset + kCharacterBytes);

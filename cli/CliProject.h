@@ -40,6 +40,10 @@ public:
     /// After a load: the line and column of the "{" of each node at the given places of the
     /// graph's Nodes, in the order asked.
     std::vector<TextPosition> NodePositions(const std::vector<std::size_t>& places);
+    /// After a load: where each node of Graph() stands in the text.
+    const ProjectSourceMap& Sources() const { return m_sources; }
+    /// After a load: the whole text of the project (a file is read again for it).
+    const std::string& WholeText();
     NodeGraph& Graph() { return m_graph; }
 
 private:

@@ -6,6 +6,8 @@
 #include "CliReport.h"
 #include "DiffCommand.h"
 #include "MergeCommand.h"
+#include "ImportCommand.h"
+#include "LayoutCommand.h"
 #include "RenderCommand.h"
 #include "text/TextConv.h"
 
@@ -33,6 +35,8 @@ const char kUsage[] =
     "       kestrel-cli [--positions] diff OLD.json NEW.json\n"
     "       kestrel-cli outline PROJECT.json\n"
     "       kestrel-cli merge BASE.json OURS.json THEIRS.json [--path NAME]\n"
+    "       kestrel-cli [--verbose] layout PROJECT.json [-o OUT.json]\n"
+    "       kestrel-cli [--verbose] import TREE.xml PROJECT.json\n"
     "       kestrel-cli --help | --version\n"
     "\n"
     "Commands:\n"
@@ -52,6 +56,10 @@ const char kUsage[] =
     "  merge    merge THEIRS.json into OURS.json from BASE.json by tag and write the result\n"
     "           over OURS.json (git's merge driver); exit status 0 when clean, 1 with\n"
     "           conflicts (each an error line; ours kept), 2 on trouble (OURS.json untouched)\n"
+    "  layout   draw every tree of PROJECT.json tidily: only each node's Position and\n"
+    "           HalfExtent change; written over PROJECT.json unless -o names another file\n"
+    "  import   read the XML an export writes (TREE.xml, \"-\": standard input) into a new,\n"
+    "           laid out project PROJECT.json (\"-\": standard output)\n"
     "A PROJECT.json of \"-\" is read from standard input.\n"
     "\n"
     "Options:\n"
@@ -60,6 +68,7 @@ const char kUsage[] =
     "  --changes      render: mark what changed from OLD.json to NEW.json\n"
     "  --positions    diff: list each moved node, and count a move as a difference\n"
     "  --path NAME    merge: the name messages give OURS.json (git's %P)\n"
+    "  -o, --output OUT  where layout writes the project (\"-\": standard output)\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "  --             end of options\n"
@@ -78,6 +87,7 @@ struct Arguments
     bool positions = false;            ///< --positions, for diff
     bool changes = false;              ///< --changes, for render
     std::string path;                  ///< --path, for merge
+    std::string output;                ///< -o, for layout
     std::vector<std::string> operands; ///< the command and its files
 };
 
@@ -88,7 +98,9 @@ struct ValueOption
     std::string Arguments::*field;
 };
 const ValueOption kValueOptions[] = {{"--format", &Arguments::format},
-                                     {"--path", &Arguments::path}};
+                                     {"--path", &Arguments::path},
+                                     {"-o", &Arguments::output},
+                                     {"--output", &Arguments::output}};
 
 const ValueOption* FindValueOption(const std::string& argument)
 {
@@ -164,6 +176,8 @@ int Run(const Arguments& arguments)
         return UsageError("no command given");
     const std::string& command = operands[0];
     const std::vector<std::string> files(operands.begin() + 1, operands.end());
+    if (!arguments.output.empty() && command != "layout")
+        return UsageError("option '-o' is for layout only");
     if (command == "export")
     {
         if (files.size() != 2)
@@ -195,6 +209,18 @@ int Run(const Arguments& arguments)
         if (files.size() != 3)
             return UsageError("merge takes a base, ours and theirs");
         return MergeCommand(files[0], files[1], files[2], arguments.path);
+    }
+    if (command == "layout")
+    {
+        if (files.size() != 1)
+            return UsageError("layout takes one project");
+        return LayoutCommand(files[0], arguments.output, arguments.verbose);
+    }
+    if (command == "import")
+    {
+        if (files.size() != 2)
+            return UsageError("import takes an XML tree and an output project");
+        return ImportCommand(files[0], files[1], arguments.verbose);
     }
     if (command == "check")
     {

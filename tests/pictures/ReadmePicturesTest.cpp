@@ -257,6 +257,8 @@ const char* const kBand = "band-selection.png";
 const char* const kRefusal = "export-refused.png";
 const char* const kRendered = "rendered-tree.png"; ///< by kestrel-cli render, not the window
 const char* const kChanges = "changes.png";        ///< by kestrel-cli render --changes
+const char* const kLayoutBefore = "layout-before.png"; ///< a crooked project, rendered
+const char* const kLayoutAfter = "layout-after.png";   ///< the same after kestrel-cli layout
 
 #define LOAD_PICTURE(variable, name)                                                               \
     const Picture variable(name);                                                                  \
@@ -357,6 +359,68 @@ TEST(ReadmePictures, ChangesShowEveryKindOfMark)
                 count += changes.At(x, y) == colour ? 1 : 0;
         EXPECT_GT(count, 300) << colour;
     }
+}
+
+/// The node-sized regions of every fill.
+std::vector<Region> NodeBodiesOf(const Picture& picture)
+{
+    std::vector<Region> bodies;
+    for (const Rgb& fill : {kHeadFill, kLinkedFill, kUnlinkedFill})
+    {
+        const std::vector<Region> found = NodeSizedRegionsOf(picture, fill);
+        bodies.insert(bodies.end(), found.begin(), found.end());
+    }
+    return bodies;
+}
+
+bool Overlap(const Region& a, const Region& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// The crooked project of tests/data/layout: a head, six linked nodes and an unlinked one, some
+// hidden under others; after layout all eight apart, in three rows (the head with the unlinked
+// node to its right, its three children, their three children).
+INSTANTIATE_TEST_SUITE_P(
+    Layout, NodeColours,
+    ::testing::Values(NodeColourCase{kLayoutAfter, "green head", kHeadFill, 1},
+                      NodeColourCase{kLayoutAfter, "grey linked nodes", kLinkedFill, 6},
+                      NodeColourCase{kLayoutAfter, "red unlinked node", kUnlinkedFill, 1}),
+    [](const auto& test)
+    { return CaseName(std::string(test.param.picture) + " " + test.param.what); });
+
+TEST(ReadmePictures, LayoutPutsTheCrookedTreeInRowsWithNothingCovered)
+{
+    LOAD_PICTURE(before, kLayoutBefore);
+    LOAD_PICTURE(after, kLayoutAfter);
+    const std::vector<Region> crooked = NodeBodiesOf(before);
+    bool covered = crooked.size() < 8;
+    for (std::size_t i = 0; i < crooked.size(); ++i)
+        for (std::size_t j = i + 1; j < crooked.size(); ++j)
+            covered = covered || Overlap(crooked[i], crooked[j]);
+    EXPECT_TRUE(covered) << "the picture before shows no node covering another";
+
+    const std::vector<Region> tidy = NodeBodiesOf(after);
+    ASSERT_EQ(tidy.size(), 8u);
+    std::vector<int> tops;
+    for (std::size_t i = 0; i < tidy.size(); ++i)
+    {
+        for (std::size_t j = i + 1; j < tidy.size(); ++j)
+            EXPECT_FALSE(Overlap(tidy[i], tidy[j])) << "bodies " << i << " and " << j;
+        tops.push_back(tidy[i].top);
+    }
+    // A box's fill starts below its outline, an ellipse's a little lower: tops of one row lie
+    // within a few pixels, rows some 170 apart.
+    std::sort(tops.begin(), tops.end());
+    std::vector<int> rows{1};
+    for (std::size_t i = 1; i < tops.size(); ++i)
+    {
+        if (tops[i] - tops[i - 1] <= 4)
+            ++rows.back();
+        else
+            rows.push_back(1);
+    }
+    EXPECT_EQ(rows, (std::vector<int>{2, 3, 3}));
 }
 
 TEST(ReadmePictures, RenderedTreeIsFramedOnWhiteWithNothingSelected)
