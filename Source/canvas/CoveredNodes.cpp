@@ -1,5 +1,7 @@
 #include "canvas/CoveredNodes.h"
 
+#include "canvas/NodeGeometry.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -75,8 +77,14 @@ private:
         return x0 < x1;
     }
 
-    std::uint64_t* Row(int y) { return &m_bits[static_cast<size_t>(y) * static_cast<size_t>(m_words)]; }
-    const std::uint64_t* Row(int y) const { return &m_bits[static_cast<size_t>(y) * static_cast<size_t>(m_words)]; }
+    std::uint64_t* Row(int y)
+    {
+        return &m_bits[static_cast<size_t>(y) * static_cast<size_t>(m_words)];
+    }
+    const std::uint64_t* Row(int y) const
+    {
+        return &m_bits[static_cast<size_t>(y) * static_cast<size_t>(m_words)];
+    }
 
     wxRect m_view;
     int m_words;
@@ -187,11 +195,6 @@ struct FootprintKeyHash
 };
 } // namespace
 
-bool HasKnownInk(const std::string& text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
-}
-
 std::vector<bool> FindCoveredNodes(const std::vector<NodeFootprint>& nodes, const wxRect& view)
 {
     std::vector<bool> covered(nodes.size(), false);
@@ -227,4 +230,20 @@ std::vector<bool> FindCoveredNodes(const std::vector<NodeFootprint>& nodes, cons
         ForPainted(node, addPainted);
     }
     return covered;
+}
+
+NodeFootprint FootprintOf(const NodePicture& picture, bool knownInk)
+{
+    NodeFootprint footprint;
+    footprint.body = ToRect(picture.body);
+    footprint.ellipse = picture.ellipse;
+    footprint.topConnector = ToRect(picture.top);
+    if (picture.bottomConnector)
+        footprint.bottomConnector = ToRect(picture.bottom);
+    footprint.title = ToRect(
+        {picture.title.x, picture.title.y, picture.texts.title.width, picture.texts.title.height});
+    footprint.label = ToRect(
+        {picture.label.x, picture.label.y, picture.texts.label.width, picture.texts.label.height});
+    footprint.knownInk = knownInk;
+    return footprint;
 }

@@ -138,3 +138,27 @@ NodeTextExtents RenderState::MeasureTexts(wxDC& dc, const Node& node, unsigned l
     }
     return {measured.title->second[linkOrder], measured.label->second};
 }
+
+NodeTextSizes TextSizesOf(const NodeTextExtents& texts)
+{
+    return {{texts.title.x, texts.title.y}, {texts.label.x, texts.label.y}};
+}
+
+MeasuredTexts RenderState::MeasureRuns(wxDC& dc, const Node& node, unsigned linkOrder)
+{
+    const NodeTextExtents texts = MeasureTexts(dc, node, linkOrder);
+    if (m_extents.Bypassed())
+        return {TextSizesOf(texts), &node.NodeType, &node.NodeText};
+    const MeasuredNode& measured = m_measured[node.Slot];
+    return {TextSizesOf(texts), &measured.title->first, &measured.label->first};
+}
+
+bool RenderState::RememberedRuns(const Node& node, unsigned linkOrder, MeasuredTexts& texts) const
+{
+    NodeTextExtents extents;
+    if (!Remembered(node, linkOrder, extents))
+        return false;
+    const MeasuredNode& measured = m_measured[node.Slot];
+    texts = {TextSizesOf(extents), &measured.title->first, &measured.label->first};
+    return true;
+}

@@ -6,6 +6,7 @@
 #define KESTREL_RENDERSTATE_H
 
 #include "canvas/TextExtentCache.h"
+#include "scene/NodePicture.h"
 
 #include <wx/font.h>
 #include <wx/gdicmn.h>
@@ -23,6 +24,9 @@ struct NodeTextExtents
     wxSize title;
     wxSize label;
 };
+
+/// The scene's form of the extents.
+NodeTextSizes TextSizesOf(const NodeTextExtents& texts);
 
 class RenderState
 {
@@ -72,6 +76,12 @@ public:
     /// node measured in an earlier repaint while its type, label and link order are the same
     /// and the extent cache has kept its entries (same font, locale and DC scale).
     NodeTextExtents MeasureTexts(wxDC& dc, const Node& node, unsigned linkOrder);
+
+    /// As MeasureTexts, with the strings measured: the extent cache's own copies, so that
+    /// texts that differ never share one.
+    MeasuredTexts MeasureRuns(wxDC& dc, const Node& node, unsigned linkOrder);
+    /// As Remembered, with the strings measured.
+    bool RememberedRuns(const Node& node, unsigned linkOrder, MeasuredTexts& texts) const;
 
     /// The shared extents; clearing them makes every node measure its texts again.
     TextExtentCache& Extents() { return m_extents; }

@@ -8,9 +8,9 @@
 #include "canvas/EditorGraph.h"
 #include "canvas/KeptScene.h"
 #include "canvas/NodeGeometry.h"
-#include "model/Node.h"
 #include "canvas/RenderState.h"
 #include "canvas/RepeatedLinks.h"
+#include "model/Node.h"
 
 #include <wx/brush.h>
 #include <wx/panel.h>
@@ -118,7 +118,7 @@ private:
     void DrawNodes(wxDC& dc);
     void DrawLinks(wxDC& dc);
     /// Puts a node that may reach the view on the list to draw.
-    void ListForDrawing(Node& node, unsigned linkOrder, const NodeTextExtents& texts);
+    void ListForDrawing(const NodeLook& look);
     void DrawBand(wxDC& dc);
 
     std::function<void(Node*)> m_showCurrentNode;
@@ -132,13 +132,7 @@ private:
     bool m_keptGrid = false;
     int m_keptGridSpacing = 0;
     // Scratch of one repaint, kept so that large graphs do not allocate on every paint.
-    struct ShownNode
-    {
-        Node* node;
-        unsigned linkOrder;
-        NodeTextExtents texts;
-    };
-    std::vector<ShownNode> m_shownNodes;     ///< the nodes that may reach the view, in order
+    std::vector<NodeLook> m_shownNodes;      ///< the nodes that may reach the view, in order
     std::vector<NodeFootprint> m_footprints; ///< their shapes on screen, while culling
     struct Connectors
     {

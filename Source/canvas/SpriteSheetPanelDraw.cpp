@@ -72,8 +72,8 @@ void SpriteSheetPanel::Paint(wxDC& dc)
     {
         if (m_keptTextBackground != dc.GetTextBackground() ||
             m_keptTextForeground != dc.GetTextForeground() || !(m_keptFont == dc.GetFont()) ||
-            !(m_keptPen == dc.GetPen()) ||
-            m_keptGrid != m_showGrid || m_keptGridSpacing != m_gridSpacing)
+            !(m_keptPen == dc.GetPen()) || m_keptGrid != m_showGrid ||
+            m_keptGridSpacing != m_gridSpacing)
         {
             m_keptTextBackground = dc.GetTextBackground();
             m_keptTextForeground = dc.GetTextForeground();
@@ -140,7 +140,7 @@ void SpriteSheetPanel::DrawNodes(wxDC& dc)
             const NodeTextExtents texts = m_render.MeasureTexts(dc, *node, linkOrder);
             SizeNodeTo(*node, texts);
             if (visible == nullptr || NodeMayReach(*node, m_panOffset, texts, *visible))
-                ListForDrawing(*node, linkOrder, texts);
+                ListForDrawing(LookWithOwnTexts(*node, linkOrder, texts));
         }
         // Where links start and end, worked out while the node is at hand.
         m_connectors[i] = {LinkEnd(*node, m_panOffset), LinkStart(*node, m_panOffset)};
@@ -157,27 +157,17 @@ void SpriteSheetPanel::DrawNodes(wxDC& dc)
         if (!covered.empty() && covered[i])
             continue;
         ++m_lastPaint.nodes;
-        const ShownNode& shown = m_shownNodes[i];
-        DrawNodeAsSized(dc, *shown.node, m_panOffset, m_render.Font(), shown.linkOrder, shown.texts,
-                                visible, &m_render.Extents().LongTexts());
+        DrawNodeLook(dc, m_shownNodes[i], m_panOffset, m_render.Font(), visible,
+                     &m_render.Extents().LongTexts());
     }
 }
 
-void SpriteSheetPanel::ListForDrawing(Node& node, unsigned linkOrder, const NodeTextExtents& texts)
+void SpriteSheetPanel::ListForDrawing(const NodeLook& look)
 {
-    m_shownNodes.push_back({&node, linkOrder, texts});
-    if (m_render.Visible() == nullptr)
-        return;
-    NodeFootprint footprint;
-    footprint.body = BodyRect(node, m_panOffset);
-    footprint.ellipse = node.IsFunction();
-    footprint.topConnector = TopConnectorRect(node, m_panOffset);
-    if (!footprint.ellipse)
-        footprint.bottomConnector = BottomConnectorRect(node, m_panOffset);
-    footprint.title = TitleRect(node, m_panOffset, texts);
-    footprint.label = LabelRect(node, m_panOffset, texts);
-    footprint.knownInk = HasKnownInk(node.NodeType) && HasKnownInk(node.NodeText);
-    m_footprints.push_back(footprint);
+    m_shownNodes.push_back(look);
+    if (m_render.Visible() != nullptr)
+        m_footprints.push_back(
+            FootprintOf(look.picture.Moved(m_panOffset.x, m_panOffset.y), look.KnownInk()));
 }
 
 void SpriteSheetPanel::DrawLinks(wxDC& dc)

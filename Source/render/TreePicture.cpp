@@ -48,8 +48,7 @@ TreePicture::TreePicture(NodeGraph& graph, PangoTextMeasurer& measurer) : m_grap
         NodeTextSizes& texts = m_texts[i];
         texts.title = measurer.Measure(TitleOf(node, m_linkOrders[i]));
         texts.label = measurer.Measure(NodeWideText(node.NodeText));
-        const ScreenPoint size = NodeSizeFor(texts);
-        node.HalfExtent = wxPoint(static_cast<int>(size.x), static_cast<int>(size.y));
+        SizeNode(node, texts);
         bounds.Add(NodeReach(node, 0, 0, 0));
     }
     for (const auto& parent : nodes)
@@ -98,7 +97,8 @@ void TreePicture::Paint(ScenePainter& painter) const
             continue;
         const ScreenPoint start = BottomConnectorMiddle(*parent, panX, panY);
         for (const Node* child : parent->Children)
-            PaintLink(painter, {Palette::kLink, start, TopConnectorMiddle(*child, panX, panY)},
+            PaintLink(painter,
+                      LinkBetween(start, TopConnectorMiddle(*child, panX, panY), Palette::kLink),
                       clip);
     }
 }

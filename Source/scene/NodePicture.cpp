@@ -60,6 +60,17 @@ ScreenPoint NodeSizeFor(const NodeTextSizes& texts)
     return {w, h};
 }
 
+void SizeNode(Node& node, const NodeTextSizes& texts)
+{
+    const ScreenPoint size = NodeSizeFor(texts);
+    node.HalfExtent = wxPoint(static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
+std::int64_t NodeInkMargin(std::int64_t titleHeight, std::int64_t labelHeight)
+{
+    return 8 + titleHeight + labelHeight;
+}
+
 int ConnectorOffsetFor(int width)
 {
     // A size loaded from a file may be anywhere in the int range; only drawing sizes it.
@@ -87,8 +98,8 @@ ScreenBox TopConnectorBox(const Node& node, std::int64_t panX, std::int64_t panY
 ScreenBox BottomConnectorBox(const Node& node, std::int64_t panX, std::int64_t panY)
 {
     const ScreenPoint at = NodeOrigin(node, panX, panY);
-    return {at.x + ConnectorOffsetFor(node.HalfExtent.x), at.y + node.HalfExtent.y,
-            kConnectorSide, kConnectorSide};
+    return {at.x + ConnectorOffsetFor(node.HalfExtent.x), at.y + node.HalfExtent.y, kConnectorSide,
+            kConnectorSide};
 }
 
 ScreenPoint TopConnectorMiddle(const Node& node, std::int64_t panX, std::int64_t panY)
@@ -103,17 +114,22 @@ ScreenPoint BottomConnectorMiddle(const Node& node, std::int64_t panX, std::int6
     return {r.left + kConnectorSide / 2, r.top + kConnectorSide / 2};
 }
 
-ScreenBox NodeReach(const Node& node, std::int64_t panX, std::int64_t panY, std::int64_t margin)
+ScreenBox ReachAroundBody(const ScreenBox& body, std::int64_t margin)
 {
-    const ScreenPoint at = NodeOrigin(node, panX, panY);
-    // HalfExtent may still be a loaded size, negative in a hostile file.
-    const std::int64_t w = std::max<std::int64_t>(node.HalfExtent.x, kConnectorSide);
-    const std::int64_t h = std::max<std::int64_t>(node.HalfExtent.y, 0);
-    return {at.x - margin, at.y - kConnectorSide - margin, w + 2 * margin,
+    // A body may still have a loaded size, negative in a hostile file.
+    const std::int64_t w = std::max<std::int64_t>(body.width, kConnectorSide);
+    const std::int64_t h = std::max<std::int64_t>(body.height, 0);
+    return {body.left - margin, body.top - kConnectorSide - margin, w + 2 * margin,
             h + 2 * kConnectorSide + 2 * margin};
 }
 
-NodePicture DescribeNode(const Node& node, std::int64_t panX, std::int64_t panY, const NodeTextSizes& texts)
+ScreenBox NodeReach(const Node& node, std::int64_t panX, std::int64_t panY, std::int64_t margin)
+{
+    return ReachAroundBody(BodyBox(node, panX, panY), margin);
+}
+
+NodePicture DescribeNode(const Node& node, std::int64_t panX, std::int64_t panY,
+                         const NodeTextSizes& texts)
 {
     NodePicture p;
     p.outline = node.IsSelected ? Palette::kSelected : Palette::kOutline;
@@ -135,6 +151,52 @@ NodePicture DescribeNode(const Node& node, std::int64_t panX, std::int64_t panY,
     p.separatorLeft = x + 10;
     p.separatorRight = x + node.HalfExtent.x - 10;
     return p;
+}
+
+NodePicture NodePicture::Moved(std::int64_t dx, std::int64_t dy) const
+{
+    NodePicture p = *this;
+    for (ScreenBox* box : {&p.body, &p.top, &p.bottom})
+    {
+        box->left += dx;
+        box->top += dy;
+    }
+    for (ScreenPoint* at : {&p.title, &p.label})
+    {
+        at->x += dx;
+        at->y += dy;
+    }
+    p.separatorY += dy;
+    p.separatorLeft += dx;
+    p.separatorRight += dx;
+    return p;
+}
+
+NodeLook LookOfNode(const Node& node, unsigned linkOrder, const MeasuredTexts& texts)
+{
+    NodeLook look;
+    look.picture = DescribeNode(node, 0, 0, texts.sizes);
+    look.type = texts.type;
+    look.label = texts.label;
+    look.linkOrder = linkOrder;
+    return look;
+}
+
+wxString NodeLook::Title() const { return NodeTitleText(*type, linkOrder); }
+
+wxString NodeLook::Label() const { return NodeWideText(*label); }
+
+bool NodeLook::KnownInk() const { return HasKnownInk(*type) && HasKnownInk(*label); }
+
+ScreenBox NodeLook::Reach() const
+{
+    return ReachAroundBody(picture.body,
+                           NodeInkMargin(picture.texts.title.height, picture.texts.label.height));
+}
+
+bool HasKnownInk(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
 }
 
 // --- Links -----------------------------------------------------------------------------------
@@ -164,7 +226,8 @@ PathStep Quadratic(const PathPoint& from, const PathPoint& control, const PathPo
 {
     const double third = 1 / 3.0;
     const double twoThirds = 2 / 3.0;
-    const PathPoint c1{third * from.x + twoThirds * control.x, third * from.y + twoThirds * control.y};
+    const PathPoint c1{third * from.x + twoThirds * control.x,
+                       third * from.y + twoThirds * control.y};
     const PathPoint c2{twoThirds * control.x + third * to.x, twoThirds * control.y + third * to.y};
     return {PathStep::kCurve, c1, c2, to};
 }
@@ -204,7 +267,24 @@ void ArrowCorners(const ScreenPoint& end, ScreenPoint corners[3])
     corners[2] = {x + ArrowHead::kHalfWidth, end.y - ArrowHead::kBackAbove};
 }
 
+LinkPicture LinkBetween(const ScreenPoint& start, const ScreenPoint& end, const Rgb8& pen)
+{
+    LinkPicture link;
+    link.start = start;
+    link.end = end;
+    link.pen = pen;
+    return link;
+}
+
 LinkPicture DescribeLink(const Node& parent, const ScreenPoint& start, const ScreenPoint& end)
 {
-    return {parent.IsSelected ? Palette::kSelected : Palette::kLink, start, end};
+    return LinkBetween(start, end, parent.IsSelected ? Palette::kSelected : Palette::kLink);
+}
+
+LinkPicture LinkPicture::Moved(std::int64_t dx, std::int64_t dy) const
+{
+    LinkPicture moved = *this;
+    moved.start = {start.x + dx, start.y + dy};
+    moved.end = {end.x + dx, end.y + dy};
+    return moved;
 }
