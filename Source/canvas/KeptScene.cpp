@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr std::int64_t kConnector = kConnectorSize;
 /// More damaged rectangles than this are drawn as the one box around them all.
 constexpr size_t kMaxDamage = 12;
 const wxPoint kNoPan(0, 0);
@@ -92,8 +91,8 @@ SceneBox KeptScene::NodeBox(const KeptNode& kept) const
     const std::int64_t margin = NodeInkMargin(texts.title.height, texts.label.height);
     const std::int64_t x = kept.position.x;
     const std::int64_t y = kept.position.y;
-    return {x - margin, y - kConnector - margin, x + std::max<std::int64_t>(size.x, 0) + margin,
-            y + std::max<std::int64_t>(size.y, 0) + kConnector + margin};
+    return {x - margin, y - kConnectorSide - margin, x + std::max<std::int64_t>(size.x, 0) + margin,
+            y + std::max<std::int64_t>(size.y, 0) + kConnectorSide + margin};
 }
 
 const Node* KeptScene::ChildOf(const KeptLink& link) const

@@ -12,9 +12,6 @@
 
 struct Node;
 
-/// The side of both connector squares.
-inline constexpr int kConnectorSize = kConnectorSide;
-
 /// Horizontal offset of both connector squares from the body's left edge.
 int ConnectorOffset(const Node& node);
 wxRect BodyRect(const Node& node, const wxPoint& pan);

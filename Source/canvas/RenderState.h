@@ -38,7 +38,7 @@ public:
 
     /// Prepares the extent cache for `font` (which it sets on the DC) without listing links.
     void PrepareExtents(wxDC& dc, const wxFont& font);
-    /// Lists every link and link order of `graph`, as BeginPaint does.
+    /// Lists every link and link order (NodeGraph::LinkOrders) of `graph`, as BeginPaint does.
     void ListLinks(const NodeGraph& graph);
     /// The extents the node's texts measured in an earlier repaint, while they are still what
     /// MeasureTexts would give; false when they would have to be measured.
@@ -57,7 +57,7 @@ public:
     /// The area worth drawing in client coordinates; nullptr: draw everything.
     const wxRect* Visible() const { return m_culling ? &m_visible : nullptr; }
     const wxFont& Font() const { return m_font; }
-    /// The link order of a node of the graph being painted, as NodeGraph::LinkOrders finds it.
+    /// The link order of a node of the graph being painted.
     unsigned LinkOrderOf(const Node& node) const;
 
     /// One listing of a child in a live parent's Children, by positions in Nodes.

@@ -85,11 +85,11 @@ void TreePicture::Paint(ScenePainter& painter) const
         const Node& node = *nodes[i];
         if (node.IsDeleted)
             continue;
+        NodeLook look =
+            LookOfNode(node, m_linkOrders[i], {m_texts[i], &node.NodeType, &node.NodeText});
         // Nothing selected: the picture shows the tree, not the session.
-        NodePicture picture = DescribeNode(node, panX, panY, m_texts[i]);
-        picture.outline = Palette::kOutline;
-        PaintNode(painter, picture, TitleOf(node, m_linkOrders[i]), NodeWideText(node.NodeText),
-                  clip);
+        look.picture.outline = Palette::kOutline;
+        PaintNodeLook(painter, look, panX, panY, clip);
     }
     for (const auto& parent : nodes)
     {
