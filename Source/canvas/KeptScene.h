@@ -2,8 +2,9 @@
 // what every node and link looked like when it was drawn there, and a spatial index of where
 // each can paint. A repaint then draws only what changed:
 // - after the canvas's own drags, the nodes it moved (NoteMoved);
-// - after anything else (Refresh from outside, Render), what a comparison of every node and
-//   link with its record finds different (NoteAnyChange);
+// - after anything else (a Refresh, Render, any event handled outside the canvas), what a
+//   comparison of every node's and link's look with its record finds different
+//   (NoteAnyChange);
 // - after a pan, the strips that come into view, the kept pixels moved along.
 // Each damaged rectangle is drawn again with everything that meets it, in the order of a
 // whole repaint (background, grid, nodes, then links), clipped to it: the picture is the same

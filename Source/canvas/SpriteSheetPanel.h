@@ -8,6 +8,7 @@
 #include "canvas/EditorGraph.h"
 #include "canvas/KeptScene.h"
 #include "canvas/NodeGeometry.h"
+#include "canvas/OutsideChanges.h"
 #include "canvas/RenderState.h"
 #include "canvas/RepeatedLinks.h"
 #include "model/Node.h"
@@ -33,16 +34,17 @@ public:
     SpriteSheetPanel(const SpriteSheetPanel&) = delete;
     SpriteSheetPanel& operator=(const SpriteSheetPanel&) = delete;
 
-    /// Paints the whole canvas from the model, whoever changed it since the last repaint:
-    /// every node is compared with what was drawn. Tests call it.
+    /// Paints the canvas as after a change from outside: every node and link is compared
+    /// with what was drawn. Tests call it after writing to the graph themselves.
     void Render(wxDC& dc);
-    /// Paints the canvas as a paint event does: after the canvas's own events it knows what
-    /// they changed; after a Refresh (or Render) it compares every node.
+    /// Paints the canvas; the paint event calls it. After the canvas's own events only what
+    /// they noted is looked at; after a Refresh, Render, or any event handled outside the
+    /// canvas (OutsideChangeWatch), every node and link is compared with what was drawn.
     void Paint(wxDC& dc);
     /// Makes the next repaint draw the whole view again, as after a size change.
     void DropKeptLayers() { m_scene.DropPixels(); }
-    /// Whoever changes the graph and calls this gets it compared whole at the next repaint;
-    /// the canvas's own events go round it.
+    /// The next repaint compares the whole graph with what was drawn; the canvas's own events
+    /// go round it.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     /// Sizes every node as a repaint would, including those never measured because they
     /// could not be seen; a save needs them all.
@@ -124,6 +126,7 @@ private:
     std::function<void(Node*)> m_showCurrentNode;
     RenderState m_render;
     KeptScene m_scene;
+    OutsideChangeWatch m_outsideChanges{*this, [this] { m_scene.NoteAnyChange(); }};
     /// The initial text colours, font and pen of the DC the kept pixels were laid on: the
     /// background and the grid's label take them, and a paint DC's differ from a memory DC's.
     wxColour m_keptTextBackground, m_keptTextForeground;

@@ -3,6 +3,7 @@
 // draws the whole view again shows. Both pictures are read back from the window itself.
 #include "CanvasTestSupport.h"
 
+#include "app/MainFrame.h"
 #include "canvas/EditorGraph.h"
 
 #include <wx/dcclient.h>
@@ -53,6 +54,8 @@ wxImage WindowPixels(wxWindow& window)
     cairo_surface_destroy(copy);
     return image;
 }
+
+wxDEFINE_EVENT(kOutsideWrite, wxCommandEvent);
 
 /// A small tree in view: a head with two children, one a branch with a child of its own, and a
 /// loose node.
@@ -139,6 +142,30 @@ TEST_P(LookTableTest, KeptPictureAfterTheChangeIsTheWholeRedraw)
     std::string where;
     EXPECT_GT(DifferingPixels(before, whole, where), 0) << "the change shows in the picture";
     EXPECT_EQ(DifferingPixels(kept, whole, where), 0) << "first at " << where;
+}
+
+TEST_F(LookTableTest, AWriteByAnotherWindowIsSeenByTheCanvasOwnNextPaint)
+{
+    // The paint after the canvas's own drag step looks only at what the canvas noted, unless
+    // something else happened since: here another window's handler renames a node and asks
+    // for no repaint.
+    LookScene scene = Build();
+    WholePaintEvent();
+    const wxPoint grip = BodyCentre(scene.leaf);
+    LeftPress(grip);
+    PaintEvent();
+    m_frame->Bind(kOutsideWrite, [&scene](wxCommandEvent&) { scene.loose->NodeText = "renamed"; });
+    wxCommandEvent write(kOutsideWrite);
+    write.SetEventObject(m_frame);
+    m_frame->HandleWindowEvent(write);
+    LeftDrag(grip + wxPoint(30, 10));
+    Canvas()->Update();
+    PumpEvents();
+    const wxImage kept = WindowPixels(*Canvas());
+    const wxImage whole = WholePaintEvent();
+    std::string where;
+    EXPECT_EQ(DifferingPixels(kept, whole, where), 0) << "first at " << where;
+    LeftRelease(grip + wxPoint(30, 10));
 }
 
 INSTANTIATE_TEST_SUITE_P(
