@@ -35,14 +35,13 @@ cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned 
 /// Paints the picture as PNG into `out`; false (with `error`) when cairo fails.
 bool WritePng(const TreePicture& picture, std::ostream& out, std::string& error)
 {
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(picture.Width()),
-                                   static_cast<int>(picture.Height()));
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_RGB24, static_cast<int>(picture.Width()), static_cast<int>(picture.Height()));
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     CairoPainter painter(cr);
-    picture.Paint(painter);
+    picture.Paint(painter, TreePicture::Unseen::kLeftOut);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_status_t status = cairo_surface_status(surface);
@@ -77,11 +76,11 @@ int RenderCommand(const std::string& project, const std::string& output, std::st
     const TreePicture picture(source.Graph(), measurer);
     if (format == "png" && (picture.Width() > kMaxPngSide || picture.Height() > kMaxPngSide))
     {
-        ReportFileError(source.Name(),
-                        "the picture would be " + std::to_string(picture.Width()) + " x " +
-                            std::to_string(picture.Height()) +
-                            " pixels, more than PNG output allows (" +
-                            std::to_string(kMaxPngSide) + " a side); render it as SVG instead");
+        ReportFileError(source.Name(), "the picture would be " + std::to_string(picture.Width()) +
+                                           " x " + std::to_string(picture.Height()) +
+                                           " pixels, more than PNG output allows (" +
+                                           std::to_string(kMaxPngSide) +
+                                           " a side); render it as SVG instead");
         return kCliFailure;
     }
 

@@ -1,11 +1,11 @@
 #include "canvas/KeptScene.h"
 
-#include "canvas/CoveredNodes.h"
+#include "canvas/DcPainter.h"
 #include "canvas/LinkShape.h"
 #include "canvas/NodeDraw.h"
 #include "canvas/NodeGeometry.h"
-#include "canvas/RepeatedLinks.h"
 #include "model/Node.h"
+#include "scene/SeenPaint.h"
 
 #include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
@@ -447,52 +447,34 @@ void KeptScene::RedrawNodes(wxDC& dc, const wxRect& area)
 {
     m_nodeIndex.Query(CanvasBox(area), m_found);
     std::vector<const NodeLook*> shown;
-    std::vector<NodeFootprint> footprints;
     for (const std::uint32_t slot : m_found)
     {
         const KeptNode& kept = m_nodes[slot];
-        if ((kept.flags & (kLive | kMeasured)) != (kLive | kMeasured) ||
-            !LookMayReach(kept.look, m_view.pan, area))
-            continue;
-        shown.push_back(&kept.look);
-        footprints.push_back(
-            FootprintOf(kept.look.picture.Moved(m_view.pan.x, m_view.pan.y), kept.look.KnownInk()));
+        if ((kept.flags & (kLive | kMeasured)) == (kLive | kMeasured) &&
+            LookMayReach(kept.look, m_view.pan, area))
+            shown.push_back(&kept.look);
     }
-    const std::vector<bool> covered = FindCoveredNodes(footprints, area);
-    for (size_t i = 0; i < shown.size(); ++i)
-    {
-        if (covered[i])
-            continue;
-        ++m_drew.nodes;
-        DrawNodeLook(dc, *shown[i], m_view.pan, m_render->Font(), &area,
-                     &m_render->Extents().LongTexts());
-    }
+    DcPainter painter(dc, &m_render->Font(), &area, &m_render->Extents().LongTexts());
+    m_drew.nodes += PaintSeenNodes(
+        painter, shown.size(), [&shown](std::size_t i) { return *shown[i]; }, m_view.pan.x,
+        m_view.pan.y, &area, painter.Clip());
 }
 
 void KeptScene::RedrawLinks(wxDC& dc, const wxRect& area)
 {
     m_linkIndex.Query(CanvasBox(area), m_found);
-    std::vector<LinkEnds> shown;
-    std::vector<LinkLook> looks;
+    std::vector<LinkLook> shown;
     for (const std::uint32_t id : m_found)
     {
         const KeptLink& link = m_links[id];
         if (!link.exact)
             continue;
         const LinkLook look = link.look.Moved(m_view.pan.x, m_view.pan.y);
-        if (!LinkReaches(look.start, look.end, area))
-            continue;
-        shown.push_back({look.start, look.end});
-        looks.push_back(look);
+        if (LinkReaches(look.start, look.end, area))
+            shown.push_back(look);
     }
-    const std::vector<bool> repeated = FindRepeatedLinks(shown);
-    for (size_t i = 0; i < shown.size(); ++i)
-    {
-        if (repeated[i])
-            continue;
-        ++m_drew.links;
-        DrawLinkPicture(dc, looks[i]);
-    }
+    DcPainter painter(dc, nullptr);
+    m_drew.links += PaintSeenLinks(painter, shown, painter.Clip());
 }
 
 bool KeptScene::Paint(wxDC& dc, const NodeGraph& graph, RenderState& render, const wxFont& font,

@@ -4,13 +4,11 @@
 #ifndef KESTREL_SPRITESHEETPANEL_H
 #define KESTREL_SPRITESHEETPANEL_H
 
-#include "canvas/CoveredNodes.h"
 #include "canvas/EditorGraph.h"
 #include "canvas/KeptScene.h"
 #include "canvas/NodeGeometry.h"
 #include "canvas/OutsideChanges.h"
 #include "canvas/RenderState.h"
-#include "canvas/RepeatedLinks.h"
 #include "model/Node.h"
 
 #include <wx/brush.h>
@@ -119,8 +117,6 @@ private:
     void DrawGrid(wxDC& dc);
     void DrawNodes(wxDC& dc);
     void DrawLinks(wxDC& dc);
-    /// Puts a node that may reach the view on the list to draw.
-    void ListForDrawing(const NodeLook& look);
     void DrawBand(wxDC& dc);
 
     std::function<void(Node*)> m_showCurrentNode;
@@ -136,14 +132,12 @@ private:
     int m_keptGridSpacing = 0;
     // Scratch of one repaint, kept so that large graphs do not allocate on every paint.
     std::vector<NodeLook> m_shownNodes;      ///< the nodes that may reach the view, in order
-    std::vector<NodeFootprint> m_footprints; ///< their shapes on screen, while culling
     struct Connectors
     {
         ScreenPoint top, bottom;
     };
     std::vector<Connectors> m_connectors;   ///< the centres of every node's connectors, by position
-    std::vector<LinkEnds> m_shownLinks;     ///< the links that may reach the view, in order
-    std::vector<const Node*> m_linkParents; ///< the parent of each of them
+    std::vector<LinkPicture> m_shownLinks; ///< the links that may reach the view, in order
     PaintCounts m_lastPaint;
     // Made on first use and kept.
     wxPen m_bandPen;

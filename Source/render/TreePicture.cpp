@@ -3,6 +3,7 @@
 #include "model/Node.h"
 #include "render/PangoText.h"
 #include "render/SvgPainter.h"
+#include "scene/SeenPaint.h"
 
 #include <algorithm>
 #include <limits>
@@ -74,33 +75,45 @@ TreePicture::TreePicture(NodeGraph& graph, PangoTextMeasurer& measurer) : m_grap
                bounds.right - bounds.left + 2 * kMargin, bounds.bottom - bounds.top + 2 * kMargin};
 }
 
-void TreePicture::Paint(ScenePainter& painter) const
+void TreePicture::Paint(ScenePainter& painter, Unseen unseen) const
 {
     const ClipBox clip = ClipBoxAround(0, 0, m_frame.width, m_frame.height);
     const std::int64_t panX = -m_frame.left;
     const std::int64_t panY = -m_frame.top;
     const auto& nodes = m_graph.Nodes;
+    std::vector<std::uint32_t> live;
     for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (!nodes[i]->IsDeleted)
+            live.push_back(static_cast<std::uint32_t>(i));
+    const auto lookAt = [this, &live](std::size_t k)
     {
-        const Node& node = *nodes[i];
-        if (node.IsDeleted)
-            continue;
-        NodeLook look =
-            LookOfNode(node, m_linkOrders[i], {m_texts[i], &node.NodeType, &node.NodeText});
+        const Node& node = *m_graph.Nodes[live[k]];
+        NodeLook look = LookOfNode(node, m_linkOrders[live[k]],
+                                   {m_texts[live[k]], &node.NodeType, &node.NodeText});
         // Nothing selected: the picture shows the tree, not the session.
         look.picture.outline = Palette::kOutline;
-        PaintNodeLook(painter, look, panX, panY, clip);
-    }
-    for (const auto& parent : nodes)
+        return look;
+    };
+    const wxRect view(0, 0, static_cast<int>(m_frame.width), static_cast<int>(m_frame.height));
+    const bool leaveOut = unseen == Unseen::kLeftOut;
+    PaintSeenNodes(painter, live.size(), lookAt, panX, panY, leaveOut ? &view : nullptr, clip);
+
+    std::vector<LinkPicture> links;
+    for (const std::uint32_t i : live)
     {
-        if (parent->IsDeleted)
-            continue;
-        const ScreenPoint start = BottomConnectorMiddle(*parent, panX, panY);
-        for (const Node* child : parent->Children)
-            PaintLink(painter,
-                      LinkBetween(start, TopConnectorMiddle(*child, panX, panY), Palette::kLink),
-                      clip);
+        const Node& parent = *nodes[i];
+        const ScreenPoint start = BottomConnectorMiddle(parent, panX, panY);
+        for (const Node* child : parent.Children)
+            links.push_back(
+                LinkBetween(start, TopConnectorMiddle(*child, panX, panY), Palette::kLink));
     }
+    if (leaveOut)
+    {
+        PaintSeenLinks(painter, links, clip);
+        return;
+    }
+    for (const LinkPicture& link : links)
+        PaintLink(painter, link, clip);
 }
 
 void WriteTreeSvg(const TreePicture& picture, PangoTextMeasurer& measurer, std::ostream& out)

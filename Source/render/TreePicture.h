@@ -27,9 +27,17 @@ public:
     std::int64_t Width() const { return m_frame.width; }
     std::int64_t Height() const { return m_frame.height; }
 
+    /// Whether a painting leaves out what cannot be seen: nodes hidden under later ones and
+    /// all but the last of links with the same ends. Only for a painter of pixels, one per
+    /// unit: a document keeps every shape.
+    enum class Unseen
+    {
+        kPainted,
+        kLeftOut
+    };
     /// Paints the picture with its top-left corner at (0, 0), cutting away what cannot reach
-    /// (0, 0, Width(), Height()).
-    void Paint(ScenePainter& painter) const;
+    /// (0, 0, Width(), Height()). More may be painted through `painter` afterwards.
+    void Paint(ScenePainter& painter, Unseen unseen = Unseen::kPainted) const;
 
 private:
     NodeGraph& m_graph;

@@ -19,6 +19,15 @@ bool IsPlainAscii(const std::string& text)
 }
 } // namespace
 
+wxRect ToRect(const ScreenBox& box)
+{
+    const int left = SaturateToInt(box.left);
+    const int top = SaturateToInt(box.top);
+    return wxRect(left, top, SaturateToInt(box.Right() - left), SaturateToInt(box.Bottom() - top));
+}
+
+wxPoint ToPoint(const ScreenPoint& p) { return wxPoint(SaturateToInt(p.x), SaturateToInt(p.y)); }
+
 wxString NodeWideText(const std::string& text)
 {
     if (!IsPlainAscii(text))

@@ -9,6 +9,7 @@
 
 #include "scene/ScreenGeometry.h"
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -18,6 +19,10 @@
 #include <vector>
 
 struct Node;
+
+/// `box` as a wxRect, saturating at the ends of the int range.
+wxRect ToRect(const ScreenBox& box);
+wxPoint ToPoint(const ScreenPoint& p);
 
 /// An opaque colour.
 struct Rgb8

@@ -1,6 +1,4 @@
-#include "canvas/CoveredNodes.h"
-
-#include "canvas/NodeGeometry.h"
+#include "scene/CoveredNodes.h"
 
 #include <algorithm>
 #include <array>
@@ -140,14 +138,20 @@ template <typename Visit> bool ForEllipseInside(const wxRect& box, double inset,
     return true;
 }
 
+/// `r` grown by `by` (positive) on every side, as wxRect::Inflate does it.
+wxRect Grown(const wxRect& r, int by)
+{
+    return wxRect(r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by);
+}
+
 // Everything a node may paint, antialiased pixels and glyph overhang included.
 template <typename Visit> bool ForPainted(const NodeFootprint& node, Visit&& visit)
 {
-    const wxRect body = node.ellipse ? wxRect(node.body).Inflate(1) : node.body;
+    const wxRect body = node.ellipse ? Grown(node.body, 1) : node.body;
     return ForRect(body, visit) && ForRect(node.topConnector, visit) &&
            ForRect(node.bottomConnector, visit) &&
-           ForRect(wxRect(node.title).Inflate(kInkMargin), visit) &&
-           ForRect(wxRect(node.label).Inflate(kInkMargin), visit);
+           ForRect(Grown(node.title, kInkMargin), visit) &&
+           ForRect(Grown(node.label, kInkMargin), visit);
 }
 
 // What a node surely paints opaquely; with `core`, what counts as its interior, which for
