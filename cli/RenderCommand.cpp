@@ -5,11 +5,8 @@
 #include "CliReport.h"
 #include "files/AtomicFile.h"
 #include "model/Node.h"
-#include "render/CairoPainter.h"
 #include "render/PangoText.h"
 #include "render/TreePicture.h"
-
-#include <cairo.h>
 
 #include <iostream>
 
@@ -23,34 +20,6 @@ bool EndsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned int length)
-{
-    auto* out = static_cast<std::ostream*>(closure);
-    out->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
-    return *out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-}
-
-/// Paints the picture as PNG into `out`; false (with `error`) when cairo fails.
-bool WritePng(const TreePicture& picture, std::ostream& out, std::string& error)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(
-        CAIRO_FORMAT_RGB24, static_cast<int>(picture.Width()), static_cast<int>(picture.Height()));
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    CairoPainter painter(cr);
-    picture.Paint(painter, TreePicture::Unseen::kLeftOut);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_status_t status = cairo_surface_status(surface);
-    if (status == CAIRO_STATUS_SUCCESS)
-        status = cairo_surface_write_to_png_stream(surface, WriteToStream, &out);
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS)
-        error = cairo_status_to_string(status);
-    return status == CAIRO_STATUS_SUCCESS;
 }
 } // namespace
 
@@ -87,7 +56,7 @@ int RenderCommand(const std::string& project, const std::string& output, std::st
     if (output == kStandardStream)
     {
         std::string error;
-        const bool painted = format == "png" ? WritePng(picture, std::cout, error)
+        const bool painted = format == "png" ? WriteTreePng(picture, std::cout, error)
                                              : (WriteTreeSvg(picture, measurer, std::cout), true);
         if (!FinishStandardOutput())
             return kCliFailure;
@@ -107,7 +76,7 @@ int RenderCommand(const std::string& project, const std::string& output, std::st
         error = file.Error();
     else
     {
-        written = format == "png" ? WritePng(picture, file.Stream(), error)
+        written = format == "png" ? WriteTreePng(picture, file.Stream(), error)
                                   : (WriteTreeSvg(picture, measurer, file.Stream()), true);
         if (written && !file.Commit())
         {

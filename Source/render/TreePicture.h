@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 class NodeGraph;
@@ -49,5 +50,9 @@ private:
 /// Writes `picture` to `out` as an SVG document, its texts placed by `measurer`'s baseline and
 /// line height.
 void WriteTreeSvg(const TreePicture& picture, PangoTextMeasurer& measurer, std::ostream& out);
+
+/// Paints `picture` as a PNG image into `out`, leaving out what cannot be seen; false (with
+/// `error`) when cairo fails.
+bool WriteTreePng(const TreePicture& picture, std::ostream& out, std::string& error);
 
 #endif
