@@ -17,7 +17,8 @@ class OutsideChangeWatch : public wxEventFilter
 {
 public:
     /// Calls `noteAnyChange` for every event handled outside `canvas`, but for those that
-    /// cannot change the graph (paints, idle time, pointer motion).
+    /// cannot change the graph (paints, idle time, pointer motion, windows made, moved,
+    /// sized or destroyed).
     OutsideChangeWatch(const wxEvtHandler& canvas, std::function<void()> noteAnyChange);
     ~OutsideChangeWatch() override;
     OutsideChangeWatch(const OutsideChangeWatch&) = delete;
