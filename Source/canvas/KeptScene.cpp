@@ -73,8 +73,8 @@ SceneBox KeptScene::NodeBox(const KeptNode& kept) const
     ScreenPoint size;
     if ((kept.flags & kMeasured) != 0)
     {
-        texts = kept.look.picture.texts;
-        size = {kept.look.picture.body.width, kept.look.picture.body.height};
+        texts = kept.look.texts;
+        size = {kept.look.width, kept.look.height};
     }
     else
     {

@@ -94,7 +94,7 @@ void TreePicture::Paint(ScenePainter& painter, Unseen unseen) const
         NodeLook look = LookOfNode(node, m_linkOrders[live[k]],
                                    {m_texts[live[k]], &node.NodeType, &node.NodeText});
         // Nothing selected: the picture shows the tree, not the session.
-        look.picture.outline = Palette::kOutline;
+        look.outline = Palette::kOutline;
         return look;
     };
     const wxRect view(0, 0, static_cast<int>(m_frame.width), static_cast<int>(m_frame.height));

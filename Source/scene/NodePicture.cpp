@@ -97,18 +97,30 @@ ScreenBox BodyBox(const Node& node, std::int64_t panX, std::int64_t panY)
     return {at.x, at.y, node.HalfExtent.x, node.HalfExtent.y};
 }
 
+namespace
+{
+/// The connector squares of a body (of a width from HalfExtent).
+ScreenBox TopConnectorOf(const ScreenBox& body)
+{
+    return {body.left + ConnectorOffsetFor(static_cast<int>(body.width)), body.top - kConnectorSide,
+            kConnectorSide, kConnectorSide};
+}
+
+ScreenBox BottomConnectorOf(const ScreenBox& body)
+{
+    return {body.left + ConnectorOffsetFor(static_cast<int>(body.width)), body.Bottom(),
+            kConnectorSide, kConnectorSide};
+}
+} // namespace
+
 ScreenBox TopConnectorBox(const Node& node, std::int64_t panX, std::int64_t panY)
 {
-    const ScreenPoint at = NodeOrigin(node, panX, panY);
-    return {at.x + ConnectorOffsetFor(node.HalfExtent.x), at.y - kConnectorSide, kConnectorSide,
-            kConnectorSide};
+    return TopConnectorOf(BodyBox(node, panX, panY));
 }
 
 ScreenBox BottomConnectorBox(const Node& node, std::int64_t panX, std::int64_t panY)
 {
-    const ScreenPoint at = NodeOrigin(node, panX, panY);
-    return {at.x + ConnectorOffsetFor(node.HalfExtent.x), at.y + node.HalfExtent.y, kConnectorSide,
-            kConnectorSide};
+    return BottomConnectorOf(BodyBox(node, panX, panY));
 }
 
 ScreenPoint TopConnectorMiddle(const Node& node, std::int64_t panX, std::int64_t panY)
@@ -140,55 +152,47 @@ ScreenBox NodeReach(const Node& node, std::int64_t panX, std::int64_t panY, std:
 NodePicture DescribeNode(const Node& node, std::int64_t panX, std::int64_t panY,
                          const NodeTextSizes& texts)
 {
-    NodePicture p;
-    p.outline = node.IsSelected ? Palette::kSelected : Palette::kOutline;
-    p.fill = node.IsHead ? Palette::kHeadFill : Palette::kFill;
-    if (node.IsUnlinked())
-        p.fill = Palette::kUnlinkedFill;
-    p.ellipse = node.IsFunction();
-    p.bottomConnector = !p.ellipse;
-    p.body = BodyBox(node, panX, panY);
-    p.top = TopConnectorBox(node, panX, panY);
-    p.bottom = BottomConnectorBox(node, panX, panY);
-    p.texts = texts;
-    const std::int64_t x = p.body.left;
-    const std::int64_t y = p.body.top;
-    const double titleSpace = static_cast<double>(Wide(node.HalfExtent.x) - texts.title.width);
-    p.title = {x + static_cast<std::int64_t>(titleSpace * 0.5), y + 10};
-    p.label = {x + 10, y + texts.title.height + 30};
-    p.separatorY = y + texts.title.height + 20;
-    p.separatorLeft = x + 10;
-    p.separatorRight = x + node.HalfExtent.x - 10;
-    return p;
-}
-
-NodePicture NodePicture::Moved(std::int64_t dx, std::int64_t dy) const
-{
-    NodePicture p = *this;
-    for (ScreenBox* box : {&p.body, &p.top, &p.bottom})
-    {
-        box->left += dx;
-        box->top += dy;
-    }
-    for (ScreenPoint* at : {&p.title, &p.label})
-    {
-        at->x += dx;
-        at->y += dy;
-    }
-    p.separatorY += dy;
-    p.separatorLeft += dx;
-    p.separatorRight += dx;
-    return p;
+    return LookOfNode(node, 0, {texts, nullptr, nullptr}).Picture(panX, panY);
 }
 
 NodeLook LookOfNode(const Node& node, unsigned linkOrder, const MeasuredTexts& texts)
 {
     NodeLook look;
-    look.picture = DescribeNode(node, 0, 0, texts.sizes);
+    look.origin = NodeOrigin(node, 0, 0);
+    look.texts = texts.sizes;
     look.type = texts.type;
     look.label = texts.label;
+    look.width = node.HalfExtent.x;
+    look.height = node.HalfExtent.y;
     look.linkOrder = linkOrder;
+    look.outline = node.IsSelected ? Palette::kSelected : Palette::kOutline;
+    look.fill = node.IsHead ? Palette::kHeadFill : Palette::kFill;
+    if (node.IsUnlinked())
+        look.fill = Palette::kUnlinkedFill;
+    look.ellipse = node.IsFunction() ? 1 : 0;
     return look;
+}
+
+NodePicture NodeLook::Picture(std::int64_t panX, std::int64_t panY) const
+{
+    NodePicture p;
+    p.outline = outline;
+    p.fill = fill;
+    p.ellipse = ellipse != 0;
+    p.bottomConnector = !p.ellipse;
+    const std::int64_t x = origin.x + panX;
+    const std::int64_t y = origin.y + panY;
+    p.body = {x, y, width, height};
+    p.top = TopConnectorOf(p.body);
+    p.bottom = BottomConnectorOf(p.body);
+    p.texts = texts;
+    const double titleSpace = static_cast<double>(Wide(width) - texts.title.width);
+    p.title = {x + static_cast<std::int64_t>(titleSpace * 0.5), y + 10};
+    p.label = {x + 10, y + texts.title.height + 30};
+    p.separatorY = y + texts.title.height + 20;
+    p.separatorLeft = x + 10;
+    p.separatorRight = x + width - 10;
+    return p;
 }
 
 wxString NodeLook::Title() const { return NodeTitleText(*type, linkOrder); }
@@ -199,8 +203,8 @@ bool NodeLook::KnownInk() const { return HasKnownInk(*type) && HasKnownInk(*labe
 
 ScreenBox NodeLook::Reach() const
 {
-    return ReachAroundBody(picture.body,
-                           NodeInkMargin(picture.texts.title.height, picture.texts.label.height));
+    return ReachAroundBody({origin.x, origin.y, width, height},
+                           NodeInkMargin(texts.title.height, texts.label.height));
 }
 
 bool HasKnownInk(const std::string& text)

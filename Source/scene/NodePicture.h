@@ -137,18 +137,28 @@ struct MeasuredTexts
 };
 
 /// What one node looks like: everything a painter draws of it, in canvas coordinates (no
-/// pan). Painters are handed looks alone, so whatever can change a picture is in the look,
-/// and comparing two looks with == sees every byte of it.
+/// pan): where its body lies and how large it is, the colours its state picks, its shape, its
+/// texts as measured and the link order in its title. Painters are handed pictures made from
+/// looks alone, so whatever can change a picture is in the look, and comparing two looks with
+/// == sees every byte of it.
 struct NodeLook
 {
-    NodePicture picture;
+    ScreenPoint origin; ///< the body's top-left corner
+    NodeTextSizes texts;
     const std::string* type = nullptr;
     const std::string* label = nullptr;
+    std::int32_t width = 0; ///< the body's, HalfExtent
+    std::int32_t height = 0;
     std::uint32_t linkOrder = 0;
-    std::uint32_t unused = 0; ///< keeps the look free of padding
+    Rgb8 outline{0, 0, 0};
+    Rgb8 fill{0, 0, 0};
+    std::uint8_t ellipse = 0;    ///< a function node: the body is an ellipse, no bottom connector
+    std::uint8_t unused[5] = {}; ///< keeps the look free of padding
 
     bool operator==(const NodeLook& o) const { return SameBytes(*this, o); }
     bool operator!=(const NodeLook& o) const { return !(*this == o); }
+    /// The node's picture seen with the pan offset (panX, panY).
+    NodePicture Picture(std::int64_t panX, std::int64_t panY) const;
     /// The title and label as drawn.
     wxString Title() const;
     wxString Label() const;

@@ -49,7 +49,7 @@ void PaintNode(ScenePainter& painter, const NodePicture& node, const wxString& t
 void PaintNodeLook(ScenePainter& painter, const NodeLook& look, std::int64_t panX,
                    std::int64_t panY, const ClipBox& clip)
 {
-    PaintNode(painter, look.picture.Moved(panX, panY), look.Title(), look.Label(), clip);
+    PaintNode(painter, look.Picture(panX, panY), look.Title(), look.Label(), clip);
 }
 
 void PaintLinkLook(ScenePainter& painter, const LinkLook& look, std::int64_t panX,

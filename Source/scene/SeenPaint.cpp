@@ -15,7 +15,7 @@ std::size_t PaintSeenNodes(ScenePainter& painter, std::size_t count,
         for (std::size_t i = 0; i < count; ++i)
         {
             const NodeLook look = lookAt(i);
-            footprints.push_back(FootprintOf(look.picture.Moved(panX, panY), look.KnownInk()));
+            footprints.push_back(FootprintOf(look.Picture(panX, panY), look.KnownInk()));
         }
         covered = FindCoveredNodes(footprints, *view);
     }
