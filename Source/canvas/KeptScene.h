@@ -12,7 +12,7 @@
 //
 // Texts are measured only when needed: a node whose texts cannot reach the view (judged from
 // their lengths) keeps its HalfExtent until it can, is hit-tested, or the graph is saved
-// (SizeForHitTest, SizeEveryNode). Until then it is "due": sized as a repaint would size it.
+// (MayMeet, SizeEveryNode, which size it as a repaint would).
 #ifndef KESTREL_KEPTSCENE_H
 #define KESTREL_KEPTSCENE_H
 
