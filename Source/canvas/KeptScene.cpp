@@ -108,12 +108,8 @@ SceneBox KeptScene::LinkBox(const KeptLink& link) const
     {
         // The box LinkReaches first tries, a pixel wider: the curve, the arrowhead, the pen.
         constexpr std::int64_t kMargin = 8;
-        const std::int64_t sx = link.look.start.x, sy = link.look.start.y;
-        const std::int64_t ex = link.look.end.x, ey = link.look.end.y;
-        return {std::min(sx, ex - LinkArrowHead::kHalfWidth + LinkArrowHead::kShiftRight) - kMargin,
-                std::min(sy, ey - kLinkLead) - kMargin,
-                std::max(sx, ex + LinkArrowHead::kHalfWidth + LinkArrowHead::kShiftRight) + kMargin,
-                std::max(sy + kLinkLead, ey + LinkArrowHead::kTipBelow) + kMargin};
+        const LinkExtent e = LinkExtentOf(link.look.start, link.look.end);
+        return {e.left - kMargin, e.top - kMargin, e.right + kMargin, e.bottom + kMargin};
     }
     // The ends lie somewhere in their nodes' boxes; the curve within its control points,
     // which lie kLinkLead beyond the ends, and the pen's reach beyond those.

@@ -272,6 +272,14 @@ Path LinkCurve(const ScreenPoint& start, const ScreenPoint& end)
     return Path(steps, steps + kLinkCurveSteps);
 }
 
+LinkExtent LinkExtentOf(const ScreenPoint& start, const ScreenPoint& end)
+{
+    const std::int64_t arrowX = end.x + ArrowHead::kShiftRight;
+    return {std::min(start.x, arrowX - ArrowHead::kHalfWidth), std::min(start.y, end.y - kLinkLead),
+            std::max(start.x, arrowX + ArrowHead::kHalfWidth),
+            std::max(start.y + kLinkLead, end.y + ArrowHead::kTipBelow)};
+}
+
 void ArrowCorners(const ScreenPoint& end, ScreenPoint corners[3])
 {
     const std::int64_t x = end.x + ArrowHead::kShiftRight;

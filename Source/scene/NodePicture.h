@@ -238,6 +238,13 @@ Path LinkCurve(const ScreenPoint& start, const ScreenPoint& end);
 inline constexpr std::size_t kLinkCurveSteps = 5;
 void LinkCurveSteps(const ScreenPoint& start, const ScreenPoint& end,
                     PathStep steps[kLinkCurveSteps]);
+/// The box a link's curve (which lies within its control points) and its arrowhead lie in,
+/// edges included, before the pen.
+struct LinkExtent
+{
+    std::int64_t left, top, right, bottom;
+};
+LinkExtent LinkExtentOf(const ScreenPoint& start, const ScreenPoint& end);
 /// The arrowhead's corners at `end`, shifted: tip, back left, back right.
 void ArrowCorners(const ScreenPoint& end, ScreenPoint corners[3]);
 
