@@ -10,6 +10,7 @@
 #include "files/ProjectReader.h"
 #include "files/ProjectWriter.h"
 #include "model/Node.h"
+#include "scene/RepeatedLinks.h"
 
 #include <benchmark/benchmark.h>
 

@@ -47,7 +47,10 @@ public:
 
     std::int64_t Width() const override { return m_picture.Width(); }
     std::int64_t Height() const override { return m_picture.Height(); }
-    void Paint(ScenePainter& painter) const override { m_picture.Paint(painter); }
+    void Paint(ScenePainter& painter) const override
+    {
+        m_picture.Paint(painter, TreePicture::Unseen::kLeftOut);
+    }
     void WriteSvg(std::ostream& out) const override { m_picture.WriteSvg(out); }
 
 private:

@@ -5,11 +5,9 @@
 #include "CliReport.h"
 #include "files/AtomicFile.h"
 #include "model/Node.h"
-#include "render/CairoPainter.h"
 #include "render/PangoText.h"
+#include "render/PngWriter.h"
 #include "render/TreePicture.h"
-
-#include <cairo.h>
 
 #include <iostream>
 
@@ -25,41 +23,13 @@ bool EndsWith(const std::string& text, const std::string& end)
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned int length)
-{
-    auto* out = static_cast<std::ostream*>(closure);
-    out->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
-    return *out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-}
-
-/// Paints the picture as PNG into `out`; false (with `error`) when cairo fails.
-bool WritePng(const CliPicture& picture, std::ostream& out, std::string& error)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(
-        CAIRO_FORMAT_RGB24, static_cast<int>(picture.Width()), static_cast<int>(picture.Height()));
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    {
-        CairoPainter painter(cr);
-        picture.Paint(painter);
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_status_t status = cairo_surface_status(surface);
-    if (status == CAIRO_STATUS_SUCCESS)
-        status = cairo_surface_write_to_png_stream(surface, WriteToStream, &out);
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS)
-        error = cairo_status_to_string(status);
-    return status == CAIRO_STATUS_SUCCESS;
-}
-
 bool Write(const CliPicture& picture, const std::string& format, std::ostream& out,
            std::string& error)
 {
     if (format == "png")
-        return WritePng(picture, out, error);
+        return WritePng(
+            picture.Width(), picture.Height(), [&picture](ScenePainter& painter)
+            { picture.Paint(painter); }, out, error);
     picture.WriteSvg(out);
     return true;
 }
@@ -77,7 +47,10 @@ public:
 
     std::int64_t Width() const override { return m_picture.Width(); }
     std::int64_t Height() const override { return m_picture.Height(); }
-    void Paint(ScenePainter& painter) const override { m_picture.Paint(painter); }
+    void Paint(ScenePainter& painter) const override
+    {
+        m_picture.Paint(painter, TreePicture::Unseen::kLeftOut);
+    }
     void WriteSvg(std::ostream& out) const override { WriteTreeSvg(m_picture, m_measurer, out); }
 
 private:

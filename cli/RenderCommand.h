@@ -13,7 +13,8 @@ class ScenePainter;
 int RenderCommand(const std::string& project, const std::string& output, std::string format,
                   bool verbose);
 
-/// A picture render draws: its size, its painting from (0, 0), and its SVG document.
+/// A picture render draws: its size, its painting from (0, 0) into pixels (which may leave out
+/// what cannot be seen), and its SVG document.
 class CliPicture
 {
 public:

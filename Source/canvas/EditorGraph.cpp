@@ -2,14 +2,15 @@
 
 #include "files/ProjectWriter.h"
 #include "files/XmlExport.h"
+#include "scene/NodePicture.h"
 
 #include <wx/intl.h>
 
 EditorGraph gNodeGraph;
 
 EditorGraph::EditorGraph()
-    : NodeFont(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-               wxGetTranslation("Tahoma"), wxFONTENCODING_DEFAULT)
+    : NodeFont(kNodeFontPoints, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
+               false, wxGetTranslation(kNodeFontFace), wxFONTENCODING_DEFAULT)
 {
 }
 

@@ -1,11 +1,11 @@
 #include "canvas/KeptScene.h"
 
-#include "canvas/CoveredNodes.h"
+#include "canvas/DcPainter.h"
 #include "canvas/LinkShape.h"
 #include "canvas/NodeDraw.h"
 #include "canvas/NodeGeometry.h"
-#include "canvas/RepeatedLinks.h"
 #include "model/Node.h"
+#include "scene/SeenPaint.h"
 
 #include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr std::int64_t kConnector = kConnectorSize;
 /// More damaged rectangles than this are drawn as the one box around them all.
 constexpr size_t kMaxDamage = 12;
 const wxPoint kNoPan(0, 0);
@@ -64,40 +63,36 @@ void KeptScene::Forget()
     m_pixelsValid = false;
 }
 
-void KeptScene::NoteMoved(const Node& node)
-{
-    m_moved.push_back(node.Slot);
-}
+void KeptScene::NoteMoved(const Node& node) { m_moved.push_back(node.Slot); }
 
 SceneBox KeptScene::NodeBox(const KeptNode& kept) const
 {
     if ((kept.flags & kLive) == 0)
         return SceneBox();
-    std::int64_t w = 0, h = 0, titleHeight = 0, labelHeight = 0;
+    NodeTextSizes texts;
+    ScreenPoint size;
     if ((kept.flags & kMeasured) != 0)
     {
-        w = kept.size.x;
-        h = kept.size.y;
-        titleHeight = kept.texts.title.y;
-        labelHeight = kept.texts.label.y;
+        texts = kept.look.texts;
+        size = {kept.look.width, kept.look.height};
     }
     else
     {
-        // As SizeNodeTo, from bounds on the texts' extents.
-        const std::int64_t title =
-            WidthBound(std::uint64_t{kept.typeLength} + 3 + Digits(kept.linkOrder), m_bounds.advance);
-        const std::int64_t label = WidthBound(kept.textLength, m_bounds.advance);
-        titleHeight = m_bounds.height;
-        labelHeight = kept.textLength > 0 ? m_bounds.height : 0;
-        w = std::max<std::int64_t>({100, title + title / 2 + 1, label + 20});
-        h = titleHeight + 40 + 2 * labelHeight;
+        // The size rule for bounds on the texts' extents bounds the size they will measure.
+        const auto bound = [this](std::uint64_t length) {
+            return SaturateToInt(
+                std::min<std::int64_t>(WidthBound(length, m_bounds.advance), 1 << 28));
+        };
+        texts.title = {bound(std::uint64_t{kept.typeLength} + 3 + Digits(kept.linkOrder)),
+                       m_bounds.height};
+        texts.label = {bound(kept.textLength), kept.textLength > 0 ? m_bounds.height : 0};
+        size = NodeSizeFor(texts);
     }
-    // What NodeMayReach allows for: connectors above and below, text overhang and the pen.
-    const std::int64_t margin = 8 + titleHeight + labelHeight;
+    const std::int64_t margin = NodeInkMargin(texts.title.height, texts.label.height);
     const std::int64_t x = kept.position.x;
     const std::int64_t y = kept.position.y;
-    return {x - margin, y - kConnector - margin, x + std::max<std::int64_t>(w, 0) + margin,
-            y + std::max<std::int64_t>(h, 0) + kConnector + margin};
+    return {x - margin, y - kConnectorSide - margin, x + std::max<std::int64_t>(size.x, 0) + margin,
+            y + std::max<std::int64_t>(size.y, 0) + kConnectorSide + margin};
 }
 
 const Node* KeptScene::ChildOf(const KeptLink& link) const
@@ -113,46 +108,49 @@ SceneBox KeptScene::LinkBox(const KeptLink& link) const
     {
         // The box LinkReaches first tries, a pixel wider: the curve, the arrowhead, the pen.
         constexpr std::int64_t kMargin = 8;
-        const std::int64_t sx = link.start.x, sy = link.start.y;
-        const std::int64_t ex = link.end.x, ey = link.end.y;
-        return {std::min(sx, ex - LinkArrowHead::kHalfWidth + LinkArrowHead::kShiftRight) - kMargin,
-                std::min(sy, ey - 30) - kMargin,
-                std::max(sx, ex + LinkArrowHead::kHalfWidth + LinkArrowHead::kShiftRight) + kMargin,
-                std::max(sy + 30, ey + LinkArrowHead::kTipBelow) + kMargin};
+        const LinkExtent e = LinkExtentOf(link.look.start, link.look.end);
+        return {e.left - kMargin, e.top - kMargin, e.right + kMargin, e.bottom + kMargin};
     }
     // The ends lie somewhere in their nodes' boxes; the curve within its control points,
-    // which lie 30 px beyond the ends.
+    // which lie kLinkLead beyond the ends, and the pen's reach beyond those.
     const SceneBox start = NodeBox(m_nodes[link.parent]);
-    const SceneBox end = (link.child & RenderState::kForeign) != 0
-                             ? SceneBox{link.end.x, link.end.y, link.end.x, link.end.y}
-                             : NodeBox(m_nodes[link.child]);
-    return Grown(start.United(end), 40);
+    const SceneBox end =
+        (link.child & RenderState::kForeign) != 0
+            ? SceneBox{link.look.end.x, link.look.end.y, link.look.end.x, link.look.end.y}
+            : NodeBox(m_nodes[link.child]);
+    return Grown(start.United(end), kLinkLead + 10);
 }
 
 void KeptScene::SetEnds(KeptLink& link)
 {
-    const KeptNode& parent = m_nodes[link.parent];
+    const KeptNode& kept = m_nodes[link.parent];
     const bool foreign = (link.child & RenderState::kForeign) != 0;
     const Node* child = ChildOf(link);
-    link.selected = m_graph->Nodes[link.parent]->IsSelected;
-    if (foreign)
-        link.end = LinkEnd(*child, kNoPan);
+    const Node& parent = *m_graph->Nodes[link.parent];
     // A deleted child keeps the size it had, as a foreign one does: its end is known.
-    link.exact = (parent.flags & kMeasured) != 0 &&
+    link.exact = (kept.flags & kMeasured) != 0 &&
                  (foreign || (m_nodes[link.child].flags & (kLive | kMeasured)) != kLive);
-    if (!link.exact)
-        return;
-    link.start = LinkStart(*m_graph->Nodes[link.parent], kNoPan);
-    link.end = LinkEnd(*child, kNoPan);
+    ScreenPoint start, end;
+    if (link.exact)
+        start = LinkStart(parent, kNoPan);
+    if (link.exact || foreign)
+        end = LinkEnd(*child, kNoPan);
+    link.look = DescribeLink(parent, start, end);
+}
+
+void KeptScene::MeasureInto(KeptNode& kept, Node& node, wxDC& measureDc, RenderState& render) const
+{
+    const MeasuredTexts texts = render.MeasureRuns(measureDc, node, kept.linkOrder);
+    SizeNode(node, texts.sizes);
+    kept.look = LookOfNode(node, kept.linkOrder, texts);
+    kept.flags |= kMeasured;
 }
 
 void KeptScene::Measure(std::uint32_t slot, Node& node, unsigned linkOrder)
 {
     KeptNode& kept = m_nodes[slot];
-    kept.texts = m_render->MeasureTexts(*m_measureDc, node, linkOrder);
-    SizeNodeTo(node, kept.texts);
-    kept.size = node.HalfExtent;
-    kept.flags |= kMeasured;
+    kept.linkOrder = linkOrder;
+    MeasureInto(kept, node, *m_measureDc, *m_render);
     const SceneBox box = NodeBox(kept);
     m_nodeIndex.Set(slot, box);
     Damage(box);
@@ -187,32 +185,29 @@ bool KeptScene::Record(std::uint32_t slot, unsigned linkOrder)
     bool textsChanged = false;
     if (!node.IsDeleted)
     {
-        now.flags = static_cast<std::uint8_t>(kLive | (node.IsSelected ? kSelected : 0) |
-                                              (node.IsHead ? kHead : 0) |
-                                              (node.IsUnlinked() ? kUnlinked : 0) |
-                                              (node.IsFunction() ? kFunction : 0));
-        NodeTextExtents texts;
-        bool measured = m_render->Remembered(node, linkOrder, texts);
+        now.flags = kLive;
+        MeasuredTexts texts;
+        bool measured = m_render->RememberedRuns(node, linkOrder, texts);
         textsChanged = !measured && kept.node == &node && (kept.flags & kMeasured) != 0;
         // Texts other than printable ASCII have no bound from their length.
         if (!measured && (textsChanged || !HasKnownInk(node.NodeType) ||
                           !HasKnownInk(node.NodeText) || NodeBox(now).Meets(ViewBox())))
         {
-            texts = m_render->MeasureTexts(*m_measureDc, node, linkOrder);
+            texts = m_render->MeasureRuns(*m_measureDc, node, linkOrder);
             measured = true;
         }
         if (measured)
         {
-            SizeNodeTo(node, texts);
-            now.texts = texts;
-            now.size = node.HalfExtent;
+            SizeNode(node, texts.sizes);
+            now.look = LookOfNode(node, linkOrder, texts);
             now.flags |= kMeasured;
         }
     }
+    // The look holds all a painter draws of the node; the rest, what bounds it unmeasured.
     const bool same = !textsChanged && kept.node == now.node && kept.flags == now.flags &&
-                      kept.position == now.position && kept.linkOrder == now.linkOrder &&
-                      kept.size == now.size && kept.texts.title == now.texts.title &&
-                      kept.texts.label == now.texts.label;
+                      kept.look == now.look && kept.position == now.position &&
+                      kept.linkOrder == now.linkOrder && kept.typeLength == now.typeLength &&
+                      kept.textLength == now.textLength;
     if (same)
         return false;
     if (kept.node != nullptr && (kept.flags & (kLive | kMeasured)) == (kLive | kMeasured))
@@ -225,10 +220,7 @@ bool KeptScene::Record(std::uint32_t slot, unsigned linkOrder)
     return true;
 }
 
-SceneBox KeptScene::ViewBox() const
-{
-    return CanvasBox(wxRect(m_view.size));
-}
+SceneBox KeptScene::ViewBox() const { return CanvasBox(wxRect(m_view.size)); }
 
 SceneBox KeptScene::CanvasBox(const wxRect& client) const
 {
@@ -270,8 +262,10 @@ void KeptScene::Damage(const SceneBox& box)
 void KeptScene::Coalesce(std::vector<wxRect>& damage)
 {
     // Rectangles inside others go; too many become the box around them all.
-    std::sort(damage.begin(), damage.end(), [](const wxRect& a, const wxRect& b)
-              { return a.width * static_cast<long>(a.height) > b.width * static_cast<long>(b.height); });
+    std::sort(
+        damage.begin(), damage.end(),
+        [](const wxRect& a, const wxRect& b)
+        { return a.width * static_cast<long>(a.height) > b.width * static_cast<long>(b.height); });
     std::vector<wxRect> kept;
     for (const wxRect& rect : damage)
     {
@@ -302,9 +296,7 @@ void KeptScene::UpdateLink(std::uint32_t id)
     SetEnds(link);
     if (!link.exact && LinkBox(link).Meets(ViewBox()))
         MakeExact(link);
-    if (old.exact == link.exact && old.selected == link.selected &&
-        (!link.exact || (old.start == link.start && old.end == link.end)) &&
-        m_linkIndex.BoxOf(id) == LinkBox(link))
+    if (old.exact == link.exact && old.look == link.look && m_linkIndex.BoxOf(id) == LinkBox(link))
         return;
     if (old.exact)
         Damage(LinkBox(old));
@@ -345,11 +337,10 @@ void KeptScene::CompareAll()
     }
     for (size_t slot = 0; slot < nodes.size(); ++slot)
         begin[slot + 1] += begin[slot];
-    const bool sameListing =
-        links.size() == m_links.size() &&
-        std::equal(links.begin(), links.end(), m_links.begin(),
-                   [](const KeptLink& a, const KeptLink& b)
-                   { return a.parent == b.parent && a.child == b.child; });
+    const bool sameListing = links.size() == m_links.size() &&
+                             std::equal(links.begin(), links.end(), m_links.begin(),
+                                        [](const KeptLink& a, const KeptLink& b)
+                                        { return a.parent == b.parent && a.child == b.child; });
     const SceneBox view = ViewBox();
     for (KeptLink& link : links)
     {
@@ -378,8 +369,7 @@ void KeptScene::CompareAll()
         {
             const KeptLink& a = m_links[from + k];
             const KeptLink& b = links[newFrom + k];
-            same = a.child == b.child && a.exact == b.exact && a.selected == b.selected &&
-                   (!a.exact || (a.start == b.start && a.end == b.end));
+            same = a.child == b.child && a.exact == b.exact && a.look == b.look;
         }
         if (same)
             continue;
@@ -452,65 +442,35 @@ void KeptScene::MeasureWhatMeets(const wxRect& area)
 void KeptScene::RedrawNodes(wxDC& dc, const wxRect& area)
 {
     m_nodeIndex.Query(CanvasBox(area), m_found);
-    std::vector<std::uint32_t> shown;
-    std::vector<NodeFootprint> footprints;
+    std::vector<const NodeLook*> shown;
     for (const std::uint32_t slot : m_found)
     {
         const KeptNode& kept = m_nodes[slot];
-        const Node& node = *m_graph->Nodes[slot];
-        if ((kept.flags & (kLive | kMeasured)) != (kLive | kMeasured) ||
-            !NodeMayReach(node, m_view.pan, kept.texts, area))
-            continue;
-        shown.push_back(slot);
-        NodeFootprint footprint;
-        footprint.body = BodyRect(node, m_view.pan);
-        footprint.ellipse = node.IsFunction();
-        footprint.topConnector = TopConnectorRect(node, m_view.pan);
-        if (!footprint.ellipse)
-            footprint.bottomConnector = BottomConnectorRect(node, m_view.pan);
-        footprint.title = TitleRect(node, m_view.pan, kept.texts);
-        footprint.label = LabelRect(node, m_view.pan, kept.texts);
-        footprint.knownInk = HasKnownInk(node.NodeType) && HasKnownInk(node.NodeText);
-        footprints.push_back(footprint);
+        if ((kept.flags & (kLive | kMeasured)) == (kLive | kMeasured) &&
+            LookMayReach(kept.look, m_view.pan, area))
+            shown.push_back(&kept.look);
     }
-    const std::vector<bool> covered = FindCoveredNodes(footprints, area);
-    for (size_t i = 0; i < shown.size(); ++i)
-    {
-        if (covered[i])
-            continue;
-        ++m_drew.nodes;
-        const KeptNode& kept = m_nodes[shown[i]];
-        DrawNodeAsSized(dc, *m_graph->Nodes[shown[i]], m_view.pan, m_render->Font(),
-                        kept.linkOrder, kept.texts, &area, &m_render->Extents().LongTexts());
-    }
+    DcPainter painter(dc, &m_render->Font(), &area, &m_render->Extents().LongTexts());
+    m_drew.nodes += PaintSeenNodes(
+        painter, shown.size(), [&shown](std::size_t i) { return *shown[i]; }, m_view.pan.x,
+        m_view.pan.y, &area, painter.Clip());
 }
 
 void KeptScene::RedrawLinks(wxDC& dc, const wxRect& area)
 {
     m_linkIndex.Query(CanvasBox(area), m_found);
-    std::vector<LinkEnds> shown;
-    std::vector<const Node*> parents;
+    std::vector<LinkLook> shown;
     for (const std::uint32_t id : m_found)
     {
         const KeptLink& link = m_links[id];
         if (!link.exact)
             continue;
-        const Node& parent = *m_graph->Nodes[link.parent];
-        const ScreenPoint start = LinkStart(parent, m_view.pan);
-        const ScreenPoint end = LinkEnd(*ChildOf(link), m_view.pan);
-        if (!LinkReaches(start, end, area))
-            continue;
-        shown.push_back({start, end});
-        parents.push_back(&parent);
+        const LinkLook look = link.look.Moved(m_view.pan.x, m_view.pan.y);
+        if (LinkReaches(look.start, look.end, area))
+            shown.push_back(look);
     }
-    const std::vector<bool> repeated = FindRepeatedLinks(shown);
-    for (size_t i = 0; i < shown.size(); ++i)
-    {
-        if (repeated[i])
-            continue;
-        ++m_drew.links;
-        DrawNodeLink(dc, *parents[i], shown[i].start, shown[i].end);
-    }
+    DcPainter painter(dc, nullptr);
+    m_drew.links += PaintSeenLinks(painter, shown, painter.Clip());
 }
 
 bool KeptScene::Paint(wxDC& dc, const NodeGraph& graph, RenderState& render, const wxFont& font,
@@ -616,8 +576,7 @@ void KeptScene::ShiftPixels(const wxPoint& by)
     m_damage.push_back(wxRect(0, std::max(by.y - kPad, 0), size.x, 1 + 2 * kPad).Intersect(view));
 }
 
-bool KeptScene::MayMeet(Node& node, const SceneBox& area, RenderState& render,
-                        const wxFont& font)
+bool KeptScene::MayMeet(Node& node, const SceneBox& area, RenderState& render, const wxFont& font)
 {
     const std::uint32_t slot = node.Slot;
     if (slot >= m_nodes.size() || m_nodes[slot].node != &node || node.IsDeleted)
@@ -636,10 +595,7 @@ bool KeptScene::MayMeet(Node& node, const SceneBox& area, RenderState& render,
         m_measureBitmap = wxBitmap(1, 1, 24);
     wxMemoryDC measureDc(m_measureBitmap);
     render.PrepareExtents(measureDc, font);
-    kept.texts = render.MeasureTexts(measureDc, node, kept.linkOrder);
-    SizeNodeTo(node, kept.texts);
-    kept.size = node.HalfExtent;
-    kept.flags |= kMeasured;
+    MeasureInto(kept, node, measureDc, render);
     // Its box shrinks to the measured one; the index keeps the larger box until the node is
     // recorded again, which only costs a look at it.
     return true;
@@ -651,16 +607,22 @@ void KeptScene::SizeEveryNode(const NodeGraph& graph, RenderState& render, const
         m_measureBitmap = wxBitmap(1, 1, 24);
     wxMemoryDC measureDc(m_measureBitmap);
     render.PrepareExtents(measureDc, font);
-    const size_t count = std::min(m_nodes.size(), graph.Nodes.size());
-    for (size_t slot = 0; slot < count; ++slot)
+    // Every live node, recorded or not: one opened or made since the last repaint has no
+    // record yet, and one changed since then a stale one.
+    std::vector<std::uint32_t> linkOrders;
+    graph.LinkOrders(linkOrders);
+    for (size_t slot = 0; slot < graph.Nodes.size(); ++slot)
     {
-        KeptNode& kept = m_nodes[slot];
         Node& node = *graph.Nodes[slot];
-        if (kept.node != &node || node.IsDeleted || (kept.flags & (kLive | kMeasured)) != kLive)
+        if (node.IsDeleted)
             continue;
-        kept.texts = render.MeasureTexts(measureDc, node, kept.linkOrder);
-        SizeNodeTo(node, kept.texts);
-        kept.size = node.HalfExtent;
-        kept.flags |= kMeasured;
+        if (slot < m_nodes.size() && m_nodes[slot].node == &node &&
+            (m_nodes[slot].flags & (kLive | kMeasured)) == kLive &&
+            m_nodes[slot].linkOrder == linkOrders[slot])
+        {
+            MeasureInto(m_nodes[slot], node, measureDc, render);
+            continue;
+        }
+        SizeNode(node, render.MeasureRuns(measureDc, node, linkOrders[slot]).sizes);
     }
 }

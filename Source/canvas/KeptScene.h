@@ -2,8 +2,9 @@
 // what every node and link looked like when it was drawn there, and a spatial index of where
 // each can paint. A repaint then draws only what changed:
 // - after the canvas's own drags, the nodes it moved (NoteMoved);
-// - after anything else (Refresh from outside, Render), what a comparison of every node and
-//   link with its record finds different (NoteAnyChange);
+// - after anything else (a Refresh, Render, any event handled outside the canvas), what a
+//   comparison of every node's and link's look with its record finds different
+//   (NoteAnyChange);
 // - after a pan, the strips that come into view, the kept pixels moved along.
 // Each damaged rectangle is drawn again with everything that meets it, in the order of a
 // whole repaint (background, grid, nodes, then links), clipped to it: the picture is the same
@@ -11,13 +12,14 @@
 //
 // Texts are measured only when needed: a node whose texts cannot reach the view (judged from
 // their lengths) keeps its HalfExtent until it can, is hit-tested, or the graph is saved
-// (SizeForHitTest, SizeEveryNode). Until then it is "due": sized as a repaint would size it.
+// (MayMeet, SizeEveryNode, which size it as a repaint would).
 #ifndef KESTREL_KEPTSCENE_H
 #define KESTREL_KEPTSCENE_H
 
 #include "canvas/KeptLayers.h"
 #include "canvas/RenderState.h"
 #include "canvas/SceneIndex.h"
+#include "scene/NodePicture.h"
 #include "scene/ScreenGeometry.h"
 
 #include <wx/bitmap.h>
@@ -74,18 +76,15 @@ private:
     enum Flags : std::uint8_t
     {
         kLive = 1,
-        kSelected = 2,
-        kHead = 4,
-        kUnlinked = 8,
-        kFunction = 16,
-        kMeasured = 32, ///< `texts` and `size` hold what the node's texts measured
+        kMeasured = 2, ///< `look` is what the node looks like, sized from its measured texts
     };
+    /// A node as it was recorded. Its picture is its look, compared whole; the rest bounds
+    /// where a node not measured yet can paint.
     struct KeptNode
     {
+        NodeLook look;
         const Node* node = nullptr;
         wxPoint position{0, 0};
-        wxPoint size{0, 0};
-        NodeTextExtents texts;
         std::uint32_t linkOrder = 0;
         std::uint32_t typeLength = 0;
         std::uint32_t textLength = 0;
@@ -95,15 +94,18 @@ private:
     {
         std::uint32_t parent = 0;
         std::uint32_t child = 0; ///< RenderState::Listing::child
-        ScreenPoint start, end; ///< canvas coordinates, when `exact`
+        /// In canvas coordinates; its ends are known when `exact` (and a foreign child's end
+        /// always).
+        LinkLook look;
         bool exact = false;
-        bool selected = false;
     };
 
     /// Records `node` (at `slot`) as it is now, sizing it when it is measured or can reach
     /// the view; returns whether its picture or its links may differ from the record.
     bool Record(std::uint32_t slot, unsigned linkOrder);
     void Measure(std::uint32_t slot, Node& node, unsigned linkOrder);
+    /// Sizes `node` from its texts and makes `kept` its measured record.
+    void MeasureInto(KeptNode& kept, Node& node, wxDC& measureDc, RenderState& render) const;
     SceneBox NodeBox(const KeptNode& kept) const;
     SceneBox LinkBox(const KeptLink& link) const;
     /// Works out the link's ends when both nodes are measured (or not the graph's).
@@ -129,15 +131,15 @@ private:
     static void Coalesce(std::vector<wxRect>& damage);
 
     KeptLayers m_layers;
-    std::vector<KeptNode> m_nodes; ///< by slot
-    std::vector<KeptLink> m_links; ///< in drawing order
+    std::vector<KeptNode> m_nodes;          ///< by slot
+    std::vector<KeptLink> m_links;          ///< in drawing order
     std::vector<std::uint32_t> m_linkBegin; ///< by slot: its first link, one past for the end
     std::vector<std::uint32_t> m_incomingBegin, m_incoming; ///< links by child slot
     SceneIndex m_nodeIndex, m_linkIndex;
     std::vector<std::uint32_t> m_moved;
     bool m_compareAll = true;
     bool m_pixelsValid = false;
-    wxPoint m_pixelsPan{0, 0}; ///< the pan the kept pixels were drawn with
+    wxPoint m_pixelsPan{0, 0};      ///< the pan the kept pixels were drawn with
     std::uint32_t m_generation = 0; ///< the extent cache's, when the records were made
 
     // This repaint's.

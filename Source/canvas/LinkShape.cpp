@@ -47,10 +47,11 @@ bool LinkReaches(const ScreenPoint& s, const ScreenPoint& e, const wxRect& area)
     const double arrowTop = D(arrow.top);
     const double arrowBottom = D(arrow.Bottom() - 1);
     // Most links are nowhere near the view: one box around everything settles those.
-    const double left = std::min(D(s.x), arrowLeft) - kMargin;
-    const double right = std::max(D(s.x), arrowRight) + kMargin;
-    const double top = std::min(D(s.y), D(e.y) - kLinkLead) - kMargin;
-    const double bottom = std::max(D(s.y) + kLinkLead, arrowBottom) + kMargin;
+    const LinkExtent extent = LinkExtentOf(s, e);
+    const double left = D(extent.left) - kMargin;
+    const double right = D(extent.right) + kMargin;
+    const double top = D(extent.top) - kMargin;
+    const double bottom = D(extent.bottom) + kMargin;
     if (!BoxMeets(left, top, right, bottom, area))
         return false;
 

@@ -22,16 +22,17 @@ ScreenBox TextBox(const ScreenPoint& at, const TextSize& size)
 }
 } // namespace
 
-NodeTextSizes TextSizesOf(const NodeTextExtents& texts)
-{
-    return {{texts.title.x, texts.title.y}, {texts.label.x, texts.label.y}};
-}
+void SizeNodeTo(Node& node, const NodeTextExtents& texts) { SizeNode(node, TextSizesOf(texts)); }
 
-void SizeNodeTo(Node& node, const NodeTextExtents& texts)
+namespace
 {
-    const ScreenPoint size = NodeSizeFor(TextSizesOf(texts));
-    node.HalfExtent = wxPoint(static_cast<int>(size.x), static_cast<int>(size.y));
+bool ReachMeets(const ScreenBox& reach, const wxRect& area)
+{
+    return BoxMeets(static_cast<double>(reach.left), static_cast<double>(reach.top),
+                    static_cast<double>(reach.Right() - 1), static_cast<double>(reach.Bottom() - 1),
+                    area);
 }
+} // namespace
 
 wxRect TitleRect(const Node& node, const wxPoint& pan, const NodeTextExtents& texts)
 {
@@ -48,22 +49,35 @@ wxRect LabelRect(const Node& node, const wxPoint& pan, const NodeTextExtents& te
 bool NodeMayReach(const Node& node, const wxPoint& pan, const NodeTextExtents& texts,
                   const wxRect& area)
 {
-    // Text may overhang its extent a little; the margin covers that and the pen.
-    const int margin = 8 + texts.title.y + texts.label.y;
-    const ScreenBox reach = NodeReach(node, pan.x, pan.y, margin);
-    return BoxMeets(static_cast<double>(reach.left), static_cast<double>(reach.top),
-                    static_cast<double>(reach.Right() - 1), static_cast<double>(reach.Bottom() - 1),
-                    area);
+    return ReachMeets(NodeReach(node, pan.x, pan.y, NodeInkMargin(texts.title.y, texts.label.y)),
+                      area);
+}
+
+bool LookMayReach(const NodeLook& look, const wxPoint& pan, const wxRect& area)
+{
+    ScreenBox reach = look.Reach();
+    reach.left += pan.x;
+    reach.top += pan.y;
+    return ReachMeets(reach, area);
+}
+
+NodeLook LookWithOwnTexts(const Node& node, unsigned linkOrder, const NodeTextExtents& texts)
+{
+    return LookOfNode(node, linkOrder, {TextSizesOf(texts), &node.NodeType, &node.NodeText});
+}
+
+void DrawNodeLook(wxDC& dc, const NodeLook& look, const wxPoint& pan, const wxFont& font,
+                  const wxRect* visible, LongTextLayouts* longTexts)
+{
+    DcPainter painter(dc, &font, visible, longTexts);
+    PaintNodeLook(painter, look, pan.x, pan.y, painter.Clip());
 }
 
 void DrawNodeAsSized(wxDC& dc, const Node& node, const wxPoint& pan, const wxFont& font,
                      unsigned linkOrder, const NodeTextExtents& texts, const wxRect* visible,
                      LongTextLayouts* longTexts)
 {
-    DcPainter painter(dc, &font, visible, longTexts);
-    const NodePicture picture = DescribeNode(node, pan.x, pan.y, TextSizesOf(texts));
-    PaintNode(painter, picture, TextExtentCache::TitleText(node.NodeType, linkOrder),
-              ToWide(node.NodeText), painter.Clip());
+    DrawNodeLook(dc, LookWithOwnTexts(node, linkOrder, texts), pan, font, visible, longTexts);
 }
 
 void Node::Draw(wxDC& dc, const wxPoint& pan, const wxFont& font)
@@ -86,8 +100,13 @@ void Node::DrawLinks(wxDC& dc, const wxPoint& pan) const
         DrawNodeLink(dc, *this, start, LinkEnd(*child, pan));
 }
 
-void DrawNodeLink(wxDC& dc, const Node& parent, const ScreenPoint& start, const ScreenPoint& end)
+void DrawLinkPicture(wxDC& dc, const LinkPicture& link)
 {
     DcPainter painter(dc, nullptr);
-    PaintLink(painter, DescribeLink(parent, start, end), painter.Clip());
+    PaintLink(painter, link, painter.Clip());
+}
+
+void DrawNodeLink(wxDC& dc, const Node& parent, const ScreenPoint& start, const ScreenPoint& end)
+{
+    DrawLinkPicture(dc, DescribeLink(parent, start, end));
 }

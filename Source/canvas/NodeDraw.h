@@ -23,9 +23,18 @@ void SizeNodeTo(Node& node, const NodeTextExtents& texts);
 void DrawNodeAsSized(wxDC& dc, const Node& node, const wxPoint& pan, const wxFont& font,
                      unsigned linkOrder, const NodeTextExtents& texts,
                      const wxRect* visible = nullptr, LongTextLayouts* longTexts = nullptr);
+/// Draws `look` seen with `pan`; texts as DrawNodeAsSized draws them.
+void DrawNodeLook(wxDC& dc, const NodeLook& look, const wxPoint& pan, const wxFont& font,
+                  const wxRect* visible = nullptr, LongTextLayouts* longTexts = nullptr);
+/// The look of a node drawn with its own strings (not remembered between repaints).
+NodeLook LookWithOwnTexts(const Node& node, unsigned linkOrder, const NodeTextExtents& texts);
 /// Whether a drawing at the node's HalfExtent could put a pixel into `area`.
 bool NodeMayReach(const Node& node, const wxPoint& pan, const NodeTextExtents& texts,
                   const wxRect& area);
+/// Whether `look`, seen with `pan`, could put a pixel into `area`.
+bool LookMayReach(const NodeLook& look, const wxPoint& pan, const wxRect& area);
+/// A link's picture, on screen.
+void DrawLinkPicture(wxDC& dc, const LinkPicture& link);
 /// One link from `parent` to a child, in the parent's link colour.
 void DrawNodeLink(wxDC& dc, const Node& parent, const ScreenPoint& start, const ScreenPoint& end);
 inline void DrawNodeLink(wxDC& dc, const Node& parent, const wxPoint& start, const wxPoint& end)
@@ -35,8 +44,5 @@ inline void DrawNodeLink(wxDC& dc, const Node& parent, const wxPoint& start, con
 /// The boxes of the drawn title and label (their extents, placed on the body).
 wxRect TitleRect(const Node& node, const wxPoint& pan, const NodeTextExtents& texts);
 wxRect LabelRect(const Node& node, const wxPoint& pan, const NodeTextExtents& texts);
-
-/// The scene's form of the extents.
-NodeTextSizes TextSizesOf(const NodeTextExtents& texts);
 
 #endif

@@ -4,14 +4,6 @@
 
 int ConnectorOffset(const Node& node) { return ConnectorOffsetFor(node.HalfExtent.x); }
 
-wxRect ToRect(const ScreenBox& box)
-{
-    const int left = SaturateToInt(box.left);
-    const int top = SaturateToInt(box.top);
-    return wxRect(left, top, SaturateToInt(box.Right() - left), SaturateToInt(box.Bottom() - top));
-}
-
-wxPoint ToPoint(const ScreenPoint& p) { return wxPoint(SaturateToInt(p.x), SaturateToInt(p.y)); }
 
 wxRect BodyRect(const Node& node, const wxPoint& pan) { return ToRect(BodyBox(node, pan.x, pan.y)); }
 

@@ -12,9 +12,6 @@
 
 struct Node;
 
-/// The side of both connector squares.
-inline constexpr int kConnectorSize = kConnectorSide;
-
 /// Horizontal offset of both connector squares from the body's left edge.
 int ConnectorOffset(const Node& node);
 wxRect BodyRect(const Node& node, const wxPoint& pan);
@@ -26,9 +23,6 @@ wxPoint BottomConnectorCentre(const Node& node, const wxPoint& pan);
 ScreenPoint LinkEnd(const Node& child, const wxPoint& pan);
 ScreenPoint LinkStart(const Node& parent, const wxPoint& pan);
 
-/// `box` as a wxRect, saturating.
-wxRect ToRect(const ScreenBox& box);
-wxPoint ToPoint(const ScreenPoint& p);
 
 /// Only a branch node has a bottom connector to hit.
 bool HitBottomConnector(const Node& node, const wxPoint& client, const wxPoint& pan);

@@ -70,32 +70,17 @@ bool RenderState::Remembered(const Node& node, unsigned linkOrder, NodeTextExten
 
 void RenderState::ListLinks(const NodeGraph& graph)
 {
-    // One walk over the child lists gives both the link orders and the links to draw, so that
-    // a repaint visits each child node once.
+    graph.LinkOrders(m_linkOrders);
     m_links.clear();
     m_foreignChildren.clear();
-    m_linkOrders.assign(graph.Nodes.size(), 0);
     const auto indexOf = [&graph](const Node* child)
-    {
-        return child->Slot < graph.Nodes.size() && graph.Nodes[child->Slot].get() == child
-                   ? child->Slot
-                   : kNotInGraph;
-    };
+    { return graph.Owns(child) ? child->Slot : kNotInGraph; };
     for (size_t p = 0; p < graph.Nodes.size(); ++p)
     {
         const Node* parent = graph.Nodes[p].get();
-        const auto& children = parent->Children;
-        // As NodeGraph::LinkOrders: only listings under the child's own Parent count, and
-        // backwards, so that a child listed twice keeps its first position.
-        for (size_t i = children.size(); i-- > 0;)
-        {
-            const std::uint32_t child = indexOf(children[i]);
-            if (child != kNotInGraph && children[i]->Parent == parent)
-                m_linkOrders[child] = static_cast<std::uint32_t>(i);
-        }
         if (parent->IsDeleted)
             continue;
-        for (const Node* child : children)
+        for (const Node* child : parent->Children)
         {
             std::uint32_t index = indexOf(child);
             if (index == kNotInGraph)
@@ -137,4 +122,28 @@ NodeTextExtents RenderState::MeasureTexts(wxDC& dc, const Node& node, unsigned l
         measured.linkOrder = linkOrder;
     }
     return {measured.title->second[linkOrder], measured.label->second};
+}
+
+NodeTextSizes TextSizesOf(const NodeTextExtents& texts)
+{
+    return {{texts.title.x, texts.title.y}, {texts.label.x, texts.label.y}};
+}
+
+MeasuredTexts RenderState::MeasureRuns(wxDC& dc, const Node& node, unsigned linkOrder)
+{
+    const NodeTextExtents texts = MeasureTexts(dc, node, linkOrder);
+    if (m_extents.Bypassed())
+        return {TextSizesOf(texts), &node.NodeType, &node.NodeText};
+    const MeasuredNode& measured = m_measured[node.Slot];
+    return {TextSizesOf(texts), &measured.title->first, &measured.label->first};
+}
+
+bool RenderState::RememberedRuns(const Node& node, unsigned linkOrder, MeasuredTexts& texts) const
+{
+    NodeTextExtents extents;
+    if (!Remembered(node, linkOrder, extents))
+        return false;
+    const MeasuredNode& measured = m_measured[node.Slot];
+    texts = {TextSizesOf(extents), &measured.title->first, &measured.label->first};
+    return true;
 }

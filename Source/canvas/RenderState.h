@@ -6,6 +6,7 @@
 #define KESTREL_RENDERSTATE_H
 
 #include "canvas/TextExtentCache.h"
+#include "scene/NodePicture.h"
 
 #include <wx/font.h>
 #include <wx/gdicmn.h>
@@ -24,6 +25,9 @@ struct NodeTextExtents
     wxSize label;
 };
 
+/// The scene's form of the extents.
+NodeTextSizes TextSizesOf(const NodeTextExtents& texts);
+
 class RenderState
 {
 public:
@@ -34,7 +38,7 @@ public:
 
     /// Prepares the extent cache for `font` (which it sets on the DC) without listing links.
     void PrepareExtents(wxDC& dc, const wxFont& font);
-    /// Lists every link and link order of `graph`, as BeginPaint does.
+    /// Lists every link and link order (NodeGraph::LinkOrders) of `graph`, as BeginPaint does.
     void ListLinks(const NodeGraph& graph);
     /// The extents the node's texts measured in an earlier repaint, while they are still what
     /// MeasureTexts would give; false when they would have to be measured.
@@ -53,7 +57,7 @@ public:
     /// The area worth drawing in client coordinates; nullptr: draw everything.
     const wxRect* Visible() const { return m_culling ? &m_visible : nullptr; }
     const wxFont& Font() const { return m_font; }
-    /// The link order of a node of the graph being painted, as NodeGraph::LinkOrders finds it.
+    /// The link order of a node of the graph being painted.
     unsigned LinkOrderOf(const Node& node) const;
 
     /// One listing of a child in a live parent's Children, by positions in Nodes.
@@ -72,6 +76,12 @@ public:
     /// node measured in an earlier repaint while its type, label and link order are the same
     /// and the extent cache has kept its entries (same font, locale and DC scale).
     NodeTextExtents MeasureTexts(wxDC& dc, const Node& node, unsigned linkOrder);
+
+    /// As MeasureTexts, with the strings measured: the extent cache's own copies, so that
+    /// texts that differ never share one.
+    MeasuredTexts MeasureRuns(wxDC& dc, const Node& node, unsigned linkOrder);
+    /// As Remembered, with the strings measured.
+    bool RememberedRuns(const Node& node, unsigned linkOrder, MeasuredTexts& texts) const;
 
     /// The shared extents; clearing them makes every node measure its texts again.
     TextExtentCache& Extents() { return m_extents; }

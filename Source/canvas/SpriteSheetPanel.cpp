@@ -267,7 +267,7 @@ void SpriteSheetPanel::OnPaint(wxPaintEvent&)
     // the user's work with it. The graph is untouched by a failed repaint.
     try
     {
-        Render(dc);
+        Paint(dc);
         m_paintFailed = false;
     }
     catch (const std::exception& error)

@@ -4,13 +4,12 @@
 #ifndef KESTREL_SPRITESHEETPANEL_H
 #define KESTREL_SPRITESHEETPANEL_H
 
-#include "canvas/CoveredNodes.h"
 #include "canvas/EditorGraph.h"
 #include "canvas/KeptScene.h"
 #include "canvas/NodeGeometry.h"
-#include "model/Node.h"
+#include "canvas/OutsideChanges.h"
 #include "canvas/RenderState.h"
-#include "canvas/RepeatedLinks.h"
+#include "model/Node.h"
 
 #include <wx/brush.h>
 #include <wx/panel.h>
@@ -33,16 +32,17 @@ public:
     SpriteSheetPanel(const SpriteSheetPanel&) = delete;
     SpriteSheetPanel& operator=(const SpriteSheetPanel&) = delete;
 
-    /// Paints the whole canvas from the model, whoever changed it since the last repaint:
-    /// every node is compared with what was drawn. Tests call it.
+    /// Paints the canvas as after a change from outside: every node and link is compared
+    /// with what was drawn. Tests call it after writing to the graph themselves.
     void Render(wxDC& dc);
-    /// Paints the canvas as a paint event does: after the canvas's own events it knows what
-    /// they changed; after a Refresh (or Render) it compares every node.
+    /// Paints the canvas; the paint event calls it. After the canvas's own events only what
+    /// they noted is looked at; after a Refresh, Render, or any event handled outside the
+    /// canvas (OutsideChangeWatch), every node and link is compared with what was drawn.
     void Paint(wxDC& dc);
     /// Makes the next repaint draw the whole view again, as after a size change.
     void DropKeptLayers() { m_scene.DropPixels(); }
-    /// Whoever changes the graph and calls this gets it compared whole at the next repaint;
-    /// the canvas's own events go round it.
+    /// The next repaint compares the whole graph with what was drawn; the canvas's own events
+    /// go round it.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     /// Sizes every node as a repaint would, including those never measured because they
     /// could not be seen; a save needs them all.
@@ -123,13 +123,12 @@ private:
     void DrawGrid(wxDC& dc);
     void DrawNodes(wxDC& dc);
     void DrawLinks(wxDC& dc);
-    /// Puts a node that may reach the view on the list to draw.
-    void ListForDrawing(Node& node, unsigned linkOrder, const NodeTextExtents& texts);
     void DrawBand(wxDC& dc);
 
     std::function<void(Node*)> m_showCurrentNode;
     RenderState m_render;
     KeptScene m_scene;
+    OutsideChangeWatch m_outsideChanges{*this, [this] { m_scene.NoteAnyChange(); }};
     /// The initial text colours, font and pen of the DC the kept pixels were laid on: the
     /// background and the grid's label take them, and a paint DC's differ from a memory DC's.
     wxColour m_keptTextBackground, m_keptTextForeground;
@@ -138,21 +137,13 @@ private:
     bool m_keptGrid = false;
     int m_keptGridSpacing = 0;
     // Scratch of one repaint, kept so that large graphs do not allocate on every paint.
-    struct ShownNode
-    {
-        Node* node;
-        unsigned linkOrder;
-        NodeTextExtents texts;
-    };
-    std::vector<ShownNode> m_shownNodes;     ///< the nodes that may reach the view, in order
-    std::vector<NodeFootprint> m_footprints; ///< their shapes on screen, while culling
+    std::vector<NodeLook> m_shownNodes;      ///< the nodes that may reach the view, in order
     struct Connectors
     {
         ScreenPoint top, bottom;
     };
     std::vector<Connectors> m_connectors;   ///< the centres of every node's connectors, by position
-    std::vector<LinkEnds> m_shownLinks;     ///< the links that may reach the view, in order
-    std::vector<const Node*> m_linkParents; ///< the parent of each of them
+    std::vector<LinkPicture> m_shownLinks; ///< the links that may reach the view, in order
     PaintCounts m_lastPaint;
     // Made on first use and kept.
     wxPen m_bandPen;

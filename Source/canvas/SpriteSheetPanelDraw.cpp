@@ -8,11 +8,11 @@
 // everything is drawn one by one.
 #include "canvas/SpriteSheetPanel.h"
 
-#include "canvas/CoveredNodes.h"
+#include "canvas/DcPainter.h"
 #include "canvas/LinkShape.h"
 #include "canvas/NodeDraw.h"
-#include "canvas/RepeatedLinks.h"
 #include "scene/Clip.h"
+#include "scene/SeenPaint.h"
 
 #include <wx/dc.h>
 #include <wx/graphics.h>
@@ -72,8 +72,8 @@ void SpriteSheetPanel::Paint(wxDC& dc)
     {
         if (m_keptTextBackground != dc.GetTextBackground() ||
             m_keptTextForeground != dc.GetTextForeground() || !(m_keptFont == dc.GetFont()) ||
-            !(m_keptPen == dc.GetPen()) ||
-            m_keptGrid != m_showGrid || m_keptGridSpacing != m_gridSpacing)
+            !(m_keptPen == dc.GetPen()) || m_keptGrid != m_showGrid ||
+            m_keptGridSpacing != m_gridSpacing)
         {
             m_keptTextBackground = dc.GetTextBackground();
             m_keptTextForeground = dc.GetTextForeground();
@@ -128,7 +128,6 @@ void SpriteSheetPanel::DrawNodes(wxDC& dc)
     const wxRect* visible = m_render.Visible();
     const auto& nodes = gNodeGraph.Nodes;
     m_shownNodes.clear();
-    m_footprints.clear();
     m_connectors.resize(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i)
     {
@@ -140,7 +139,7 @@ void SpriteSheetPanel::DrawNodes(wxDC& dc)
             const NodeTextExtents texts = m_render.MeasureTexts(dc, *node, linkOrder);
             SizeNodeTo(*node, texts);
             if (visible == nullptr || NodeMayReach(*node, m_panOffset, texts, *visible))
-                ListForDrawing(*node, linkOrder, texts);
+                m_shownNodes.push_back(LookWithOwnTexts(*node, linkOrder, texts));
         }
         // Where links start and end, worked out while the node is at hand.
         m_connectors[i] = {LinkEnd(*node, m_panOffset), LinkStart(*node, m_panOffset)};
@@ -148,36 +147,10 @@ void SpriteSheetPanel::DrawNodes(wxDC& dc)
     // What hides what is worked out in pixels, one per unit: not on a scaled or turned DC.
     const bool onePixelPerUnit =
         dc.LogicalToDeviceXRel(64) == 64 && dc.LogicalToDeviceYRel(64) == 64;
-    const std::vector<bool> covered = visible != nullptr && onePixelPerUnit
-                                          ? FindCoveredNodes(m_footprints, *visible)
-                                          : std::vector<bool>();
-    m_lastPaint.nodes = 0;
-    for (size_t i = 0; i < m_shownNodes.size(); ++i)
-    {
-        if (!covered.empty() && covered[i])
-            continue;
-        ++m_lastPaint.nodes;
-        const ShownNode& shown = m_shownNodes[i];
-        DrawNodeAsSized(dc, *shown.node, m_panOffset, m_render.Font(), shown.linkOrder, shown.texts,
-                                visible, &m_render.Extents().LongTexts());
-    }
-}
-
-void SpriteSheetPanel::ListForDrawing(Node& node, unsigned linkOrder, const NodeTextExtents& texts)
-{
-    m_shownNodes.push_back({&node, linkOrder, texts});
-    if (m_render.Visible() == nullptr)
-        return;
-    NodeFootprint footprint;
-    footprint.body = BodyRect(node, m_panOffset);
-    footprint.ellipse = node.IsFunction();
-    footprint.topConnector = TopConnectorRect(node, m_panOffset);
-    if (!footprint.ellipse)
-        footprint.bottomConnector = BottomConnectorRect(node, m_panOffset);
-    footprint.title = TitleRect(node, m_panOffset, texts);
-    footprint.label = LabelRect(node, m_panOffset, texts);
-    footprint.knownInk = HasKnownInk(node.NodeType) && HasKnownInk(node.NodeText);
-    m_footprints.push_back(footprint);
+    DcPainter painter(dc, &m_render.Font(), visible, &m_render.Extents().LongTexts());
+    m_lastPaint.nodes = PaintSeenNodes(
+        painter, m_shownNodes.size(), [this](std::size_t i) { return m_shownNodes[i]; },
+        m_panOffset.x, m_panOffset.y, onePixelPerUnit ? visible : nullptr, painter.Clip());
 }
 
 void SpriteSheetPanel::DrawLinks(wxDC& dc)
@@ -197,7 +170,6 @@ void SpriteSheetPanel::DrawLinks(wxDC& dc)
         return;
     }
     m_shownLinks.clear();
-    m_linkParents.clear();
     const auto& nodes = gNodeGraph.Nodes;
     for (const RenderState::Listing& link : m_render.Links())
     {
@@ -205,20 +177,11 @@ void SpriteSheetPanel::DrawLinks(wxDC& dc)
         const ScreenPoint end = (link.child & RenderState::kForeign) == 0
                                     ? m_connectors[link.child].top
                                     : LinkEnd(*m_render.ForeignChild(link.child), m_panOffset);
-        if (!LinkReaches(start, end, *visible))
-            continue;
-        m_shownLinks.push_back({start, end});
-        m_linkParents.push_back(nodes[link.parent].get());
+        if (LinkReaches(start, end, *visible))
+            m_shownLinks.push_back(DescribeLink(*nodes[link.parent], start, end));
     }
-    const std::vector<bool> repeated = FindRepeatedLinks(m_shownLinks);
-    m_lastPaint.links = 0;
-    for (size_t i = 0; i < m_shownLinks.size(); ++i)
-    {
-        if (repeated[i])
-            continue;
-        ++m_lastPaint.links;
-        DrawNodeLink(dc, *m_linkParents[i], m_shownLinks[i].start, m_shownLinks[i].end);
-    }
+    DcPainter painter(dc, nullptr);
+    m_lastPaint.links = PaintSeenLinks(painter, m_shownLinks, painter.Clip());
 }
 
 void SpriteSheetPanel::DrawBand(wxDC& dc)

@@ -137,9 +137,9 @@ ChangesPicture::ChangesPicture(NodeGraph& now, NodeGraph& old, const ChangeMarks
     m_frame = frame;
 }
 
-void ChangesPicture::Paint(ScenePainter& painter) const
+void ChangesPicture::Paint(ScenePainter& painter, TreePicture::Unseen unseen) const
 {
-    m_tree.PaintIn(painter, m_frame);
+    m_tree.PaintIn(painter, m_frame, unseen);
     for (const ScreenBox& box : m_added)
         Frame(painter, Shifted(MarkBox(box), m_frame), kMarkWidth, false, kAdded);
     for (const ScreenBox& box : m_changed)

@@ -35,7 +35,8 @@ public:
     std::int64_t Width() const { return m_frame.width; }
     std::int64_t Height() const { return m_frame.height; }
     /// Paints the tree, then the marks, outlines and legend, with the top-left corner at (0, 0).
-    void Paint(ScenePainter& painter) const;
+    void Paint(ScenePainter& painter,
+               TreePicture::Unseen unseen = TreePicture::Unseen::kPainted) const;
     /// The picture as an SVG document.
     void WriteSvg(std::ostream& out) const;
 

@@ -118,12 +118,18 @@ const char* Entity(wxUint32 c)
 {
     switch (c)
     {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    case '\'': return "&apos;";
-    default: return nullptr;
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    case '\'':
+        return "&apos;";
+    default:
+        return nullptr;
     }
 }
 
@@ -205,9 +211,15 @@ SvgPainter::SvgPainter(std::ostream& out, std::int64_t width, std::int64_t heigh
     b += ' ';
     Number(b, height);
     b += "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    // Pixel sizes: the node font is 10 points at 96 dots an inch.
-    b += "<g font-family=\"Tahoma, 'DejaVu Sans', sans-serif\" font-size=\"13.333px\" "
-         "stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+    // The node font, its size in pixels to three places.
+    b += "<g font-family=\"";
+    b += kNodeFontFace;
+    b += ", 'DejaVu Sans', sans-serif\" font-size=\"";
+    char size[32];
+    b.append(
+        size,
+        std::to_chars(size, size + sizeof size, kNodeFontPixels, std::chars_format::fixed, 3).ptr);
+    b += "px\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
 }
 
 void SvgPainter::Flush()

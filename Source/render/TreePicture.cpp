@@ -2,7 +2,9 @@
 
 #include "model/Node.h"
 #include "render/PangoText.h"
+#include "render/PngWriter.h"
 #include "render/SvgPainter.h"
+#include "scene/SeenPaint.h"
 
 #include <algorithm>
 #include <limits>
@@ -48,8 +50,7 @@ TreePicture::TreePicture(NodeGraph& graph, PangoTextMeasurer& measurer) : m_grap
         NodeTextSizes& texts = m_texts[i];
         texts.title = measurer.Measure(TitleOf(node, m_linkOrders[i]));
         texts.label = measurer.Measure(NodeWideText(node.NodeText));
-        const ScreenPoint size = NodeSizeFor(texts);
-        node.HalfExtent = wxPoint(static_cast<int>(size.x), static_cast<int>(size.y));
+        SizeNode(node, texts);
         bounds.Add(NodeReach(node, 0, 0, 0));
     }
     for (const auto& parent : nodes)
@@ -75,32 +76,46 @@ TreePicture::TreePicture(NodeGraph& graph, PangoTextMeasurer& measurer) : m_grap
                bounds.right - bounds.left + 2 * kMargin, bounds.bottom - bounds.top + 2 * kMargin};
 }
 
-void TreePicture::PaintIn(ScenePainter& painter, const ScreenBox& frame) const
+void TreePicture::PaintIn(ScenePainter& painter, const ScreenBox& frame,
+                          Unseen unseen) const
 {
     const ClipBox clip = ClipBoxAround(0, 0, frame.width, frame.height);
     const std::int64_t panX = -frame.left;
     const std::int64_t panY = -frame.top;
     const auto& nodes = m_graph.Nodes;
+    std::vector<std::uint32_t> live;
     for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (!nodes[i]->IsDeleted)
+            live.push_back(static_cast<std::uint32_t>(i));
+    const auto lookAt = [this, &live](std::size_t k)
     {
-        const Node& node = *nodes[i];
-        if (node.IsDeleted)
-            continue;
+        const Node& node = *m_graph.Nodes[live[k]];
+        NodeLook look = LookOfNode(node, m_linkOrders[live[k]],
+                                   {m_texts[live[k]], &node.NodeType, &node.NodeText});
         // Nothing selected: the picture shows the tree, not the session.
-        NodePicture picture = DescribeNode(node, panX, panY, m_texts[i]);
-        picture.outline = Palette::kOutline;
-        PaintNode(painter, picture, TitleOf(node, m_linkOrders[i]), NodeWideText(node.NodeText),
-                  clip);
-    }
-    for (const auto& parent : nodes)
+        look.outline = Palette::kOutline;
+        return look;
+    };
+    const wxRect view(0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height));
+    const bool leaveOut = unseen == Unseen::kLeftOut;
+    PaintSeenNodes(painter, live.size(), lookAt, panX, panY, leaveOut ? &view : nullptr, clip);
+
+    std::vector<LinkPicture> links;
+    for (const std::uint32_t i : live)
     {
-        if (parent->IsDeleted)
-            continue;
-        const ScreenPoint start = BottomConnectorMiddle(*parent, panX, panY);
-        for (const Node* child : parent->Children)
-            PaintLink(painter, {Palette::kLink, start, TopConnectorMiddle(*child, panX, panY)},
-                      clip);
+        const Node& parent = *nodes[i];
+        const ScreenPoint start = BottomConnectorMiddle(parent, panX, panY);
+        for (const Node* child : parent.Children)
+            links.push_back(
+                LinkBetween(start, TopConnectorMiddle(*child, panX, panY), Palette::kLink));
     }
+    if (leaveOut)
+    {
+        PaintSeenLinks(painter, links, clip);
+        return;
+    }
+    for (const LinkPicture& link : links)
+        PaintLink(painter, link, clip);
 }
 
 void WriteTreeSvg(const TreePicture& picture, PangoTextMeasurer& measurer, std::ostream& out)
@@ -109,4 +124,11 @@ void WriteTreeSvg(const TreePicture& picture, PangoTextMeasurer& measurer, std::
                        measurer.MeasureWhole("X").height);
     picture.Paint(painter);
     painter.Finish();
+}
+
+bool WriteTreePng(const TreePicture& picture, std::ostream& out, std::string& error)
+{
+    return WritePng(
+        picture.Width(), picture.Height(), [&picture](ScenePainter& painter)
+        { picture.Paint(painter, TreePicture::Unseen::kLeftOut); }, out, error);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 class NodeGraph;
@@ -27,14 +28,26 @@ public:
     std::int64_t Width() const { return m_frame.width; }
     std::int64_t Height() const { return m_frame.height; }
 
+    /// Whether a painting leaves out what cannot be seen: nodes hidden under later ones and
+    /// all but the last of links with the same ends. Only for a painter of pixels, one per
+    /// unit: a document keeps every shape.
+    enum class Unseen
+    {
+        kPainted,
+        kLeftOut
+    };
     /// Paints the picture with its top-left corner at (0, 0), cutting away what cannot reach
-    /// (0, 0, Width(), Height()).
-    void Paint(ScenePainter& painter) const { PaintIn(painter, m_frame); }
+    /// (0, 0, Width(), Height()). More may be painted through `painter` afterwards.
+    void Paint(ScenePainter& painter, Unseen unseen = Unseen::kPainted) const
+    {
+        PaintIn(painter, m_frame, unseen);
+    }
     /// Where the picture lies in canvas coordinates.
     const ScreenBox& Frame() const { return m_frame; }
     /// Paints the tree in `frame`, a box of canvas coordinates drawn with its top-left corner at
     /// (0, 0), for a larger picture that holds this one.
-    void PaintIn(ScenePainter& painter, const ScreenBox& frame) const;
+    void PaintIn(ScenePainter& painter, const ScreenBox& frame,
+                 Unseen unseen = Unseen::kPainted) const;
 
 private:
     NodeGraph& m_graph;
@@ -46,5 +59,9 @@ private:
 /// Writes `picture` to `out` as an SVG document, its texts placed by `measurer`'s baseline and
 /// line height.
 void WriteTreeSvg(const TreePicture& picture, PangoTextMeasurer& measurer, std::ostream& out);
+
+/// Paints `picture` as a PNG image into `out`, leaving out what cannot be seen; false (with
+/// `error`) when cairo fails.
+bool WriteTreePng(const TreePicture& picture, std::ostream& out, std::string& error);
 
 #endif

@@ -19,6 +19,15 @@ bool IsPlainAscii(const std::string& text)
 }
 } // namespace
 
+wxRect ToRect(const ScreenBox& box)
+{
+    const int left = SaturateToInt(box.left);
+    const int top = SaturateToInt(box.top);
+    return wxRect(left, top, SaturateToInt(box.Right() - left), SaturateToInt(box.Bottom() - top));
+}
+
+wxPoint ToPoint(const ScreenPoint& p) { return wxPoint(SaturateToInt(p.x), SaturateToInt(p.y)); }
+
 wxString NodeWideText(const std::string& text)
 {
     if (!IsPlainAscii(text))
@@ -60,6 +69,17 @@ ScreenPoint NodeSizeFor(const NodeTextSizes& texts)
     return {w, h};
 }
 
+void SizeNode(Node& node, const NodeTextSizes& texts)
+{
+    const ScreenPoint size = NodeSizeFor(texts);
+    node.HalfExtent = wxPoint(static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
+std::int64_t NodeInkMargin(std::int64_t titleHeight, std::int64_t labelHeight)
+{
+    return 8 + titleHeight + labelHeight;
+}
+
 int ConnectorOffsetFor(int width)
 {
     // A size loaded from a file may be anywhere in the int range; only drawing sizes it.
@@ -77,18 +97,30 @@ ScreenBox BodyBox(const Node& node, std::int64_t panX, std::int64_t panY)
     return {at.x, at.y, node.HalfExtent.x, node.HalfExtent.y};
 }
 
+namespace
+{
+/// The connector squares of a body (of a width from HalfExtent).
+ScreenBox TopConnectorOf(const ScreenBox& body)
+{
+    return {body.left + ConnectorOffsetFor(static_cast<int>(body.width)), body.top - kConnectorSide,
+            kConnectorSide, kConnectorSide};
+}
+
+ScreenBox BottomConnectorOf(const ScreenBox& body)
+{
+    return {body.left + ConnectorOffsetFor(static_cast<int>(body.width)), body.Bottom(),
+            kConnectorSide, kConnectorSide};
+}
+} // namespace
+
 ScreenBox TopConnectorBox(const Node& node, std::int64_t panX, std::int64_t panY)
 {
-    const ScreenPoint at = NodeOrigin(node, panX, panY);
-    return {at.x + ConnectorOffsetFor(node.HalfExtent.x), at.y - kConnectorSide, kConnectorSide,
-            kConnectorSide};
+    return TopConnectorOf(BodyBox(node, panX, panY));
 }
 
 ScreenBox BottomConnectorBox(const Node& node, std::int64_t panX, std::int64_t panY)
 {
-    const ScreenPoint at = NodeOrigin(node, panX, panY);
-    return {at.x + ConnectorOffsetFor(node.HalfExtent.x), at.y + node.HalfExtent.y,
-            kConnectorSide, kConnectorSide};
+    return BottomConnectorOf(BodyBox(node, panX, panY));
 }
 
 ScreenPoint TopConnectorMiddle(const Node& node, std::int64_t panX, std::int64_t panY)
@@ -103,38 +135,81 @@ ScreenPoint BottomConnectorMiddle(const Node& node, std::int64_t panX, std::int6
     return {r.left + kConnectorSide / 2, r.top + kConnectorSide / 2};
 }
 
-ScreenBox NodeReach(const Node& node, std::int64_t panX, std::int64_t panY, std::int64_t margin)
+ScreenBox ReachAroundBody(const ScreenBox& body, std::int64_t margin)
 {
-    const ScreenPoint at = NodeOrigin(node, panX, panY);
-    // HalfExtent may still be a loaded size, negative in a hostile file.
-    const std::int64_t w = std::max<std::int64_t>(node.HalfExtent.x, kConnectorSide);
-    const std::int64_t h = std::max<std::int64_t>(node.HalfExtent.y, 0);
-    return {at.x - margin, at.y - kConnectorSide - margin, w + 2 * margin,
+    // A body may still have a loaded size, negative in a hostile file.
+    const std::int64_t w = std::max<std::int64_t>(body.width, kConnectorSide);
+    const std::int64_t h = std::max<std::int64_t>(body.height, 0);
+    return {body.left - margin, body.top - kConnectorSide - margin, w + 2 * margin,
             h + 2 * kConnectorSide + 2 * margin};
 }
 
-NodePicture DescribeNode(const Node& node, std::int64_t panX, std::int64_t panY, const NodeTextSizes& texts)
+ScreenBox NodeReach(const Node& node, std::int64_t panX, std::int64_t panY, std::int64_t margin)
+{
+    return ReachAroundBody(BodyBox(node, panX, panY), margin);
+}
+
+NodePicture DescribeNode(const Node& node, std::int64_t panX, std::int64_t panY,
+                         const NodeTextSizes& texts)
+{
+    return LookOfNode(node, 0, {texts, nullptr, nullptr}).Picture(panX, panY);
+}
+
+NodeLook LookOfNode(const Node& node, unsigned linkOrder, const MeasuredTexts& texts)
+{
+    NodeLook look;
+    look.origin = NodeOrigin(node, 0, 0);
+    look.texts = texts.sizes;
+    look.type = texts.type;
+    look.label = texts.label;
+    look.width = node.HalfExtent.x;
+    look.height = node.HalfExtent.y;
+    look.linkOrder = linkOrder;
+    look.outline = node.IsSelected ? Palette::kSelected : Palette::kOutline;
+    look.fill = node.IsHead ? Palette::kHeadFill : Palette::kFill;
+    if (node.IsUnlinked())
+        look.fill = Palette::kUnlinkedFill;
+    look.ellipse = node.IsFunction() ? 1 : 0;
+    return look;
+}
+
+NodePicture NodeLook::Picture(std::int64_t panX, std::int64_t panY) const
 {
     NodePicture p;
-    p.outline = node.IsSelected ? Palette::kSelected : Palette::kOutline;
-    p.fill = node.IsHead ? Palette::kHeadFill : Palette::kFill;
-    if (node.IsUnlinked())
-        p.fill = Palette::kUnlinkedFill;
-    p.ellipse = node.IsFunction();
+    p.outline = outline;
+    p.fill = fill;
+    p.ellipse = ellipse != 0;
     p.bottomConnector = !p.ellipse;
-    p.body = BodyBox(node, panX, panY);
-    p.top = TopConnectorBox(node, panX, panY);
-    p.bottom = BottomConnectorBox(node, panX, panY);
+    const std::int64_t x = origin.x + panX;
+    const std::int64_t y = origin.y + panY;
+    p.body = {x, y, width, height};
+    p.top = TopConnectorOf(p.body);
+    p.bottom = BottomConnectorOf(p.body);
     p.texts = texts;
-    const std::int64_t x = p.body.left;
-    const std::int64_t y = p.body.top;
-    const double titleSpace = static_cast<double>(Wide(node.HalfExtent.x) - texts.title.width);
+    const double titleSpace = static_cast<double>(Wide(width) - texts.title.width);
     p.title = {x + static_cast<std::int64_t>(titleSpace * 0.5), y + 10};
     p.label = {x + 10, y + texts.title.height + 30};
     p.separatorY = y + texts.title.height + 20;
     p.separatorLeft = x + 10;
-    p.separatorRight = x + node.HalfExtent.x - 10;
+    p.separatorRight = x + width - 10;
     return p;
+}
+
+wxString NodeLook::Title() const { return NodeTitleText(*type, linkOrder); }
+
+wxString NodeLook::Label() const { return NodeWideText(*label); }
+
+bool NodeLook::KnownInk() const { return HasKnownInk(*type) && HasKnownInk(*label); }
+
+ScreenBox NodeLook::Reach() const
+{
+    return ReachAroundBody({origin.x, origin.y, width, height},
+                           NodeInkMargin(texts.title.height, texts.label.height));
+}
+
+bool HasKnownInk(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
 }
 
 // --- Links -----------------------------------------------------------------------------------
@@ -164,7 +239,8 @@ PathStep Quadratic(const PathPoint& from, const PathPoint& control, const PathPo
 {
     const double third = 1 / 3.0;
     const double twoThirds = 2 / 3.0;
-    const PathPoint c1{third * from.x + twoThirds * control.x, third * from.y + twoThirds * control.y};
+    const PathPoint c1{third * from.x + twoThirds * control.x,
+                       third * from.y + twoThirds * control.y};
     const PathPoint c2{twoThirds * control.x + third * to.x, twoThirds * control.y + third * to.y};
     return {PathStep::kCurve, c1, c2, to};
 }
@@ -196,6 +272,14 @@ Path LinkCurve(const ScreenPoint& start, const ScreenPoint& end)
     return Path(steps, steps + kLinkCurveSteps);
 }
 
+LinkExtent LinkExtentOf(const ScreenPoint& start, const ScreenPoint& end)
+{
+    const std::int64_t arrowX = end.x + ArrowHead::kShiftRight;
+    return {std::min(start.x, arrowX - ArrowHead::kHalfWidth), std::min(start.y, end.y - kLinkLead),
+            std::max(start.x, arrowX + ArrowHead::kHalfWidth),
+            std::max(start.y + kLinkLead, end.y + ArrowHead::kTipBelow)};
+}
+
 void ArrowCorners(const ScreenPoint& end, ScreenPoint corners[3])
 {
     const std::int64_t x = end.x + ArrowHead::kShiftRight;
@@ -204,7 +288,24 @@ void ArrowCorners(const ScreenPoint& end, ScreenPoint corners[3])
     corners[2] = {x + ArrowHead::kHalfWidth, end.y - ArrowHead::kBackAbove};
 }
 
+LinkPicture LinkBetween(const ScreenPoint& start, const ScreenPoint& end, const Rgb8& pen)
+{
+    LinkPicture link;
+    link.start = start;
+    link.end = end;
+    link.pen = pen;
+    return link;
+}
+
 LinkPicture DescribeLink(const Node& parent, const ScreenPoint& start, const ScreenPoint& end)
 {
-    return {parent.IsSelected ? Palette::kSelected : Palette::kLink, start, end};
+    return LinkBetween(start, end, parent.IsSelected ? Palette::kSelected : Palette::kLink);
+}
+
+LinkPicture LinkPicture::Moved(std::int64_t dx, std::int64_t dy) const
+{
+    LinkPicture moved = *this;
+    moved.start = {start.x + dx, start.y + dy};
+    moved.end = {end.x + dx, end.y + dy};
+    return moved;
 }

@@ -9,13 +9,20 @@
 
 #include "scene/ScreenGeometry.h"
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 struct Node;
+
+/// `box` as a wxRect, saturating at the ends of the int range.
+wxRect ToRect(const ScreenBox& box);
+wxPoint ToPoint(const ScreenPoint& p);
 
 /// An opaque colour.
 struct Rgb8
@@ -39,6 +46,8 @@ inline constexpr Rgb8 kLink{0, 0, 0};
 /// Tahoma; fontconfig picks the same face for the editor and for kestrel-cli.
 inline constexpr char kNodeFontFace[] = "Tahoma";
 inline constexpr int kNodeFontPoints = 10;
+/// The node font's size in CSS pixels (96 to the inch), as an SVG document names it.
+inline constexpr double kNodeFontPixels = kNodeFontPoints * 96.0 / 72.0;
 
 /// A node's text (its type or label, in the project's bytes) as the toolkit draws it: what
 /// ToWide makes of it, without the locale's conversion where every byte is ASCII.
@@ -65,8 +74,17 @@ struct NodeTextSizes
 inline constexpr int kConnectorSide = 20;
 
 /// The body's size for texts of these extents: at least 100 wide, 1.5 times the title and 20
-/// more than the label; the title's height plus 40 plus twice the label's.
+/// more than the label; the title's height plus 40 plus twice the label's. It grows with
+/// either text, so the size for bounds on the extents bounds the size for the extents.
 ScreenPoint NodeSizeFor(const NodeTextSizes& texts);
+
+/// Sets the node's HalfExtent to the size for its texts measured as `texts`. The one writer of
+/// a node's size, but for the project reader, which takes what the file says.
+void SizeNode(Node& node, const NodeTextSizes& texts);
+
+/// How far ink may reach beyond a node's shapes: text overhanging its extent (up to a line of
+/// each text's height) and the pen.
+std::int64_t NodeInkMargin(std::int64_t titleHeight, std::int64_t labelHeight);
 
 /// Horizontal offset of both connector squares from the body's left edge, for a body `width`
 /// wide: (width - 20) / 2 in single precision, truncated.
@@ -83,25 +101,88 @@ struct NodePicture
 {
     Rgb8 outline;
     Rgb8 fill;
-    bool ellipse = false;             ///< the body is the ellipse inscribed in `body`
-    bool bottomConnector = false;     ///< branch nodes only
+    bool ellipse = false;         ///< the body is the ellipse inscribed in `body`
+    bool bottomConnector = false; ///< branch nodes only
     ScreenBox body;
-    ScreenBox top;                    ///< the top connector square
-    ScreenBox bottom;                 ///< the bottom connector square
-    ScreenPoint title;                ///< top-left corner of the title
-    ScreenPoint label;                ///< top-left corner of the label
+    ScreenBox top;     ///< the top connector square
+    ScreenBox bottom;  ///< the bottom connector square
+    ScreenPoint title; ///< top-left corner of the title
+    ScreenPoint label; ///< top-left corner of the label
     NodeTextSizes texts;
-    std::int64_t separatorY = 0;      ///< the separator runs from body.left + 10 ...
+    std::int64_t separatorY = 0; ///< the separator runs from body.left + 10 ...
     std::int64_t separatorLeft = 0;
-    std::int64_t separatorRight = 0;  ///< ... to body.Right() - 10, both ends drawn
+    std::int64_t separatorRight = 0; ///< ... to body.Right() - 10, both ends drawn
+
+    /// The same picture moved by (dx, dy).
+    NodePicture Moved(std::int64_t dx, std::int64_t dy) const;
 };
 
+/// Whether two plain values hold the same bytes. Only for types without padding, whose every
+/// byte belongs to a field: a field added to one is compared without anyone listing it.
+template <class T> bool SameBytes(const T& a, const T& b)
+{
+    static_assert(std::has_unique_object_representations_v<T>,
+                  "padding bytes would take part in the comparison");
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// The texts a node shows as they were measured: their extents and the strings measured, by
+/// identity. Two nodes whose strings differ never share a string here, however alike their
+/// extents.
+struct MeasuredTexts
+{
+    NodeTextSizes sizes;
+    const std::string* type = nullptr; ///< the title is this type and the link order
+    const std::string* label = nullptr;
+};
+
+/// What one node looks like: everything a painter draws of it, in canvas coordinates (no
+/// pan): where its body lies and how large it is, the colours its state picks, its shape, its
+/// texts as measured and the link order in its title. Painters are handed pictures made from
+/// looks alone, so whatever can change a picture is in the look, and comparing two looks with
+/// == sees every byte of it.
+struct NodeLook
+{
+    ScreenPoint origin; ///< the body's top-left corner
+    NodeTextSizes texts;
+    const std::string* type = nullptr;
+    const std::string* label = nullptr;
+    std::int32_t width = 0; ///< the body's, HalfExtent
+    std::int32_t height = 0;
+    std::uint32_t linkOrder = 0;
+    Rgb8 outline{0, 0, 0};
+    Rgb8 fill{0, 0, 0};
+    std::uint8_t ellipse = 0;    ///< a function node: the body is an ellipse, no bottom connector
+    std::uint8_t unused[5] = {}; ///< keeps the look free of padding
+
+    bool operator==(const NodeLook& o) const { return SameBytes(*this, o); }
+    bool operator!=(const NodeLook& o) const { return !(*this == o); }
+    /// The node's picture seen with the pan offset (panX, panY).
+    NodePicture Picture(std::int64_t panX, std::int64_t panY) const;
+    /// The title and label as drawn.
+    wxString Title() const;
+    wxString Label() const;
+    /// Whether the texts' glyphs are known to stay near their boxes (printable ASCII).
+    bool KnownInk() const;
+    /// The box every pixel of the picture lies in, with the ink margin of its texts.
+    ScreenBox Reach() const;
+};
+
+/// Whether every byte of `text` is printable ASCII, whose glyphs stay near their box.
+bool HasKnownInk(const std::string& text);
+
+/// The look of `node` at its HalfExtent with `linkOrder` and its texts as measured.
+NodeLook LookOfNode(const Node& node, unsigned linkOrder, const MeasuredTexts& texts);
+
 /// The picture of `node` at its HalfExtent with the pan offset (panX, panY).
-NodePicture DescribeNode(const Node& node, std::int64_t panX, std::int64_t panY, const NodeTextSizes& texts);
+NodePicture DescribeNode(const Node& node, std::int64_t panX, std::int64_t panY,
+                         const NodeTextSizes& texts);
 
 /// The box every pixel of the node's picture lies in (connectors included), with `margin`
 /// more on every side.
 ScreenBox NodeReach(const Node& node, std::int64_t panX, std::int64_t panY, std::int64_t margin);
+/// The same box around a body: the connectors above and below it, at least a connector wide.
+ScreenBox ReachAroundBody(const ScreenBox& body, std::int64_t margin);
 
 ScreenBox BodyBox(const Node& node, std::int64_t panX, std::int64_t panY);
 ScreenBox TopConnectorBox(const Node& node, std::int64_t panX, std::int64_t panY);
@@ -157,19 +238,35 @@ Path LinkCurve(const ScreenPoint& start, const ScreenPoint& end);
 inline constexpr std::size_t kLinkCurveSteps = 5;
 void LinkCurveSteps(const ScreenPoint& start, const ScreenPoint& end,
                     PathStep steps[kLinkCurveSteps]);
+/// The box a link's curve (which lies within its control points) and its arrowhead lie in,
+/// edges included, before the pen.
+struct LinkExtent
+{
+    std::int64_t left, top, right, bottom;
+};
+LinkExtent LinkExtentOf(const ScreenPoint& start, const ScreenPoint& end);
 /// The arrowhead's corners at `end`, shifted: tip, back left, back right.
 void ArrowCorners(const ScreenPoint& end, ScreenPoint corners[3]);
 
-/// A link's picture: the curve stroked 2 px wide in `pen`, the arrowhead filled black and
-/// outlined in `pen`.
+/// A link's picture, and its look in canvas coordinates: the curve stroked 2 px wide in `pen`,
+/// the arrowhead filled black and outlined in `pen`.
 struct LinkPicture
 {
-    Rgb8 pen;
     ScreenPoint start;
     ScreenPoint end;
+    Rgb8 pen{0, 0, 0};
+    std::uint8_t unused[5] = {}; ///< keeps the picture free of padding
+
+    bool operator==(const LinkPicture& o) const { return SameBytes(*this, o); }
+    bool operator!=(const LinkPicture& o) const { return !(*this == o); }
+    /// The same picture moved by (dx, dy).
+    LinkPicture Moved(std::int64_t dx, std::int64_t dy) const;
 };
+using LinkLook = LinkPicture;
 
 /// The link from `parent` (whose selection sets the colour) between these points.
 LinkPicture DescribeLink(const Node& parent, const ScreenPoint& start, const ScreenPoint& end);
+/// A link in `pen` between these points.
+LinkPicture LinkBetween(const ScreenPoint& start, const ScreenPoint& end, const Rgb8& pen);
 
 #endif

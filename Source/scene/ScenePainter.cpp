@@ -20,8 +20,7 @@ void PaintNode(ScenePainter& painter, const NodePicture& node, const wxString& t
 {
     const ScreenBox titleBox = TextBox(node.title, node.texts.title);
     const ScreenBox labelBox = TextBox(node.label, node.texts.label);
-    const ScreenBox reach{node.body.left, node.top.top, std::max<std::int64_t>(node.body.width, 20),
-                          node.body.height + 2 * kConnectorSide};
+    const ScreenBox reach = ReachAroundBody(node.body, 0);
     if (!Meets(reach, clip) && !Meets(titleBox, clip) && !Meets(labelBox, clip))
         return;
     painter.BeginNode(node);
@@ -47,6 +46,18 @@ void PaintNode(ScenePainter& painter, const NodePicture& node, const wxString& t
         painter.Text(label, node.label, node.texts.label);
 }
 
+void PaintNodeLook(ScenePainter& painter, const NodeLook& look, std::int64_t panX,
+                   std::int64_t panY, const ClipBox& clip)
+{
+    PaintNode(painter, look.Picture(panX, panY), look.Title(), look.Label(), clip);
+}
+
+void PaintLinkLook(ScenePainter& painter, const LinkLook& look, std::int64_t panX,
+                   std::int64_t panY, const ClipBox& clip)
+{
+    PaintLink(painter, look.Moved(panX, panY), clip);
+}
+
 void PaintLinkShape(ScenePainter& painter, const ScreenPoint& start, const ScreenPoint& end,
                     const ClipBox& clip)
 {
@@ -67,8 +78,8 @@ void PaintLinkShape(ScenePainter& painter, const ScreenPoint& start, const Scree
     ScreenPoint corners[3];
     ArrowCorners(end, corners);
     // The triangle and a pen's width around it.
-    const ScreenBox arrow{corners[1].x - 2, corners[1].y - 2,
-                          corners[2].x - corners[1].x + 5, corners[0].y - corners[1].y + 5};
+    const ScreenBox arrow{corners[1].x - 2, corners[1].y - 2, corners[2].x - corners[1].x + 5,
+                          corners[0].y - corners[1].y + 5};
     if (Meets(arrow, clip))
         painter.Arrow(corners);
 }

@@ -38,6 +38,12 @@ public:
 /// Paints `node` (its title and label texts given) with what can reach `clip`.
 void PaintNode(ScenePainter& painter, const NodePicture& node, const wxString& title,
                const wxString& label, const ClipBox& clip);
+/// Paints the node of `look`, seen with the pan offset (panX, panY).
+void PaintNodeLook(ScenePainter& painter, const NodeLook& look, std::int64_t panX,
+                   std::int64_t panY, const ClipBox& clip);
+/// Paints the link of `look`, seen with the pan offset (panX, panY).
+void PaintLinkLook(ScenePainter& painter, const LinkLook& look, std::int64_t panX,
+                   std::int64_t panY, const ClipBox& clip);
 /// Paints `link` in its colours with what can reach `clip`.
 void PaintLink(ScenePainter& painter, const LinkPicture& link, const ClipBox& clip);
 /// Paints the link shape from `start` to `end` with what can reach `clip`, in the colours the

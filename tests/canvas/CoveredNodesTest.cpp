@@ -1,6 +1,6 @@
 // Which nodes of a repaint lie hidden under later ones. Footprints are written out by hand:
 // a branch node of width 100 at (x, y) has its connectors at x + 40, 20 px above and below.
-#include "canvas/CoveredNodes.h"
+#include "scene/CoveredNodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "canvas/RepeatedLinks.h"
+#include "scene/RepeatedLinks.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,8 @@
 #ifndef KESTREL_COVEREDNODES_H
 #define KESTREL_COVEREDNODES_H
 
+#include "scene/NodePicture.h"
+
 #include <wx/gdicmn.h>
 
 #include <string>
@@ -34,10 +36,10 @@ struct NodeFootprint
     bool knownInk = false;
 };
 
+/// The footprint of a node's picture on screen.
+NodeFootprint FootprintOf(const NodePicture& picture, bool knownInk);
+
 /// For each footprint, in drawing order, whether later ones hide it within `view`.
 std::vector<bool> FindCoveredNodes(const std::vector<NodeFootprint>& nodes, const wxRect& view);
-
-/// Whether every byte of `text` is printable ASCII, whose glyphs stay near their box.
-bool HasKnownInk(const std::string& text);
 
 #endif

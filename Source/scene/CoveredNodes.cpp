@@ -1,4 +1,4 @@
-#include "canvas/CoveredNodes.h"
+#include "scene/CoveredNodes.h"
 
 #include <algorithm>
 #include <array>
@@ -75,8 +75,14 @@ private:
         return x0 < x1;
     }
 
-    std::uint64_t* Row(int y) { return &m_bits[static_cast<size_t>(y) * static_cast<size_t>(m_words)]; }
-    const std::uint64_t* Row(int y) const { return &m_bits[static_cast<size_t>(y) * static_cast<size_t>(m_words)]; }
+    std::uint64_t* Row(int y)
+    {
+        return &m_bits[static_cast<size_t>(y) * static_cast<size_t>(m_words)];
+    }
+    const std::uint64_t* Row(int y) const
+    {
+        return &m_bits[static_cast<size_t>(y) * static_cast<size_t>(m_words)];
+    }
 
     wxRect m_view;
     int m_words;
@@ -132,14 +138,20 @@ template <typename Visit> bool ForEllipseInside(const wxRect& box, double inset,
     return true;
 }
 
+/// `r` grown by `by` (positive) on every side, as wxRect::Inflate does it.
+wxRect Grown(const wxRect& r, int by)
+{
+    return wxRect(r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by);
+}
+
 // Everything a node may paint, antialiased pixels and glyph overhang included.
 template <typename Visit> bool ForPainted(const NodeFootprint& node, Visit&& visit)
 {
-    const wxRect body = node.ellipse ? wxRect(node.body).Inflate(1) : node.body;
+    const wxRect body = node.ellipse ? Grown(node.body, 1) : node.body;
     return ForRect(body, visit) && ForRect(node.topConnector, visit) &&
            ForRect(node.bottomConnector, visit) &&
-           ForRect(wxRect(node.title).Inflate(kInkMargin), visit) &&
-           ForRect(wxRect(node.label).Inflate(kInkMargin), visit);
+           ForRect(Grown(node.title, kInkMargin), visit) &&
+           ForRect(Grown(node.label, kInkMargin), visit);
 }
 
 // What a node surely paints opaquely; with `core`, what counts as its interior, which for
@@ -187,11 +199,6 @@ struct FootprintKeyHash
 };
 } // namespace
 
-bool HasKnownInk(const std::string& text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
-}
-
 std::vector<bool> FindCoveredNodes(const std::vector<NodeFootprint>& nodes, const wxRect& view)
 {
     std::vector<bool> covered(nodes.size(), false);
@@ -227,4 +234,20 @@ std::vector<bool> FindCoveredNodes(const std::vector<NodeFootprint>& nodes, cons
         ForPainted(node, addPainted);
     }
     return covered;
+}
+
+NodeFootprint FootprintOf(const NodePicture& picture, bool knownInk)
+{
+    NodeFootprint footprint;
+    footprint.body = ToRect(picture.body);
+    footprint.ellipse = picture.ellipse;
+    footprint.topConnector = ToRect(picture.top);
+    if (picture.bottomConnector)
+        footprint.bottomConnector = ToRect(picture.bottom);
+    footprint.title = ToRect(
+        {picture.title.x, picture.title.y, picture.texts.title.width, picture.texts.title.height});
+    footprint.label = ToRect(
+        {picture.label.x, picture.label.y, picture.texts.label.width, picture.texts.label.height});
+    footprint.knownInk = knownInk;
+    return footprint;
 }

@@ -1,0 +1,185 @@
+// One row for each thing about a node or link that changes the picture: after the change, the
+// window's kept picture, brought up to date by a paint event, must be what a paint event that
+// draws the whole view again shows. Both pictures are read back from the window itself.
+#include "CanvasTestSupport.h"
+
+#include "app/MainFrame.h"
+#include "canvas/EditorGraph.h"
+
+#include <wx/dcclient.h>
+#include <wx/graphics.h>
+
+#include <cairo.h>
+
+#include <functional>
+
+namespace
+{
+/// The pixels the window shows now, read back from its surface.
+wxImage WindowPixels(wxWindow& window)
+{
+    const wxSize size = window.GetClientSize();
+    wxImage image(size.x, size.y);
+    wxClientDC dc(&window);
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    if (gc == nullptr)
+    {
+        ADD_FAILURE() << "the window's DC has no graphics context";
+        return image;
+    }
+    cairo_t* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+    double x = 0;
+    double y = 0;
+    cairo_user_to_device(cr, &x, &y);
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.x, size.y);
+    cairo_t* reader = cairo_create(copy);
+    cairo_set_operator(reader, CAIRO_OPERATOR_SOURCE);
+    double ox = 0;
+    double oy = 0;
+    cairo_surface_get_device_offset(cairo_get_target(cr), &ox, &oy);
+    cairo_set_source_surface(reader, cairo_get_target(cr), -(x - ox), -(y - oy));
+    cairo_paint(reader);
+    cairo_destroy(reader);
+    cairo_surface_flush(copy);
+    const unsigned char* data = cairo_image_surface_get_data(copy);
+    const int stride = cairo_image_surface_get_stride(copy);
+    for (int row = 0; row < size.y; ++row)
+        for (int col = 0; col < size.x; ++col)
+        {
+            const auto pixel = *reinterpret_cast<const std::uint32_t*>(
+                data + static_cast<std::ptrdiff_t>(row) * stride + 4 * col);
+            image.SetRGB(col, row, static_cast<unsigned char>(pixel >> 16),
+                         static_cast<unsigned char>(pixel >> 8), static_cast<unsigned char>(pixel));
+        }
+    cairo_surface_destroy(copy);
+    return image;
+}
+
+wxDEFINE_EVENT(kOutsideWrite, wxCommandEvent);
+
+/// A small tree in view: a head with two children, one a branch with a child of its own, and a
+/// loose node.
+struct LookScene
+{
+    Node* head;
+    Node* leaf;   ///< the head's first child
+    Node* branch; ///< the head's second child
+    Node* grandchild;
+    Node* loose;
+};
+
+struct LookRow
+{
+    const char* attribute;
+    std::function<void(LookScene&)> change;
+};
+
+class LookTableTest : public CanvasTest, public ::testing::WithParamInterface<LookRow>
+{
+protected:
+    LookScene Build()
+    {
+        LookScene s{};
+        s.head = Make("Selector", 300, 40, "root");
+        s.head->IsHead = true;
+        s.leaf = Make("Action", 120, 200, "Patrol");
+        s.branch = Make("Sequence", 420, 200, "Guard");
+        s.grandchild = Make("Action", 440, 360, "Watch");
+        s.loose = Make("Selector", 700, 380, "loose");
+        gNodeGraph.Link(s.head, s.leaf);
+        gNodeGraph.Link(s.head, s.branch);
+        gNodeGraph.Link(s.branch, s.grandchild);
+        return s;
+    }
+
+    /// A paint event, after the graph changed as the side panels change it.
+    wxImage PaintEvent()
+    {
+        Canvas()->Refresh();
+        Canvas()->Update();
+        PumpEvents();
+        return WindowPixels(*Canvas());
+    }
+
+    /// A paint event that draws the whole view again.
+    wxImage WholePaintEvent()
+    {
+        Canvas()->DropKeptLayers();
+        return PaintEvent();
+    }
+};
+
+/// The number of pixels that differ between two pictures of one size.
+int DifferingPixels(const wxImage& a, const wxImage& b, std::string& first)
+{
+    int differing = 0;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+        {
+            const Rgb pa = PixelAt(a, x, y);
+            const Rgb pb = PixelAt(b, x, y);
+            if (pa == pb)
+                continue;
+            if (differing++ == 0)
+            {
+                std::ostringstream where;
+                where << x << "," << y << ": " << pa << " against " << pb;
+                first = where.str();
+            }
+        }
+    return differing;
+}
+} // namespace
+
+TEST_P(LookTableTest, KeptPictureAfterTheChangeIsTheWholeRedraw)
+{
+    LookScene scene = Build();
+    const wxImage before = WholePaintEvent();
+    GetParam().change(scene);
+    const wxImage kept = PaintEvent();
+    const wxImage whole = WholePaintEvent();
+    ASSERT_EQ(kept.GetSize(), whole.GetSize());
+    std::string where;
+    EXPECT_GT(DifferingPixels(before, whole, where), 0) << "the change shows in the picture";
+    EXPECT_EQ(DifferingPixels(kept, whole, where), 0) << "first at " << where;
+}
+
+TEST_F(LookTableTest, AWriteByAnotherWindowIsSeenByTheCanvasOwnNextPaint)
+{
+    // The paint after the canvas's own drag step looks only at what the canvas noted, unless
+    // something else happened since: here another window's handler renames a node and asks
+    // for no repaint.
+    LookScene scene = Build();
+    WholePaintEvent();
+    const wxPoint grip = BodyCentre(scene.leaf);
+    LeftPress(grip);
+    PaintEvent();
+    m_frame->Bind(kOutsideWrite, [&scene](wxCommandEvent&) { scene.loose->NodeText = "renamed"; });
+    wxCommandEvent write(kOutsideWrite);
+    write.SetEventObject(m_frame);
+    m_frame->HandleWindowEvent(write);
+    LeftDrag(grip + wxPoint(30, 10));
+    Canvas()->Update();
+    PumpEvents();
+    const wxImage kept = WindowPixels(*Canvas());
+    const wxImage whole = WholePaintEvent();
+    std::string where;
+    EXPECT_EQ(DifferingPixels(kept, whole, where), 0) << "first at " << where;
+    LeftRelease(grip + wxPoint(30, 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryAttribute, LookTableTest,
+    ::testing::Values(
+        LookRow{"position", [](LookScene& s) { s.branch->Position += wxPoint(37, 21); }},
+        LookRow{"selected", [](LookScene& s) { s.leaf->IsSelected = true; }},
+        LookRow{"head", [](LookScene& s) { gNodeGraph.MakeOnlyHead(s.branch); }},
+        LookRow{"unlinked", [](LookScene& s) { s.grandchild->DetachFromParent(); }},
+        LookRow{"type", [](LookScene& s) { s.branch->NodeType = "Selector"; }},
+        LookRow{"label", [](LookScene& s) { s.leaf->NodeText = "Patrol the far walls"; }},
+        LookRow{"linkOrder",
+                [](LookScene& s) { std::swap(s.head->Children[0], s.head->Children[1]); }},
+        LookRow{"linkAdded", [](LookScene& s) { gNodeGraph.Link(s.branch, s.loose); }},
+        LookRow{"linkRemoved", [](LookScene& s) { s.branch->DetachFromParent(); }},
+        LookRow{"parentSelected", [](LookScene& s) { s.branch->IsSelected = true; }}),
+    [](const ::testing::TestParamInfo<LookRow>& row) { return row.param.attribute; });
