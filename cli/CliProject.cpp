@@ -1,6 +1,8 @@
 #include "CliProject.h"
 
 #include "CliReport.h"
+#include "Diagnostics.h"
+#include "files/ExportOmissions.h"
 #include "files/ExportProblems.h"
 #include "files/FileCommands.h"
 
@@ -17,6 +19,7 @@
 namespace
 {
 const char kStandardInputOperand[] = "-";
+const char kNotJson[] = "not valid JSON";
 /// The most bytes a character takes: the text needed for the column of an offset ends so far
 /// after it, since the character there decides whether the offset stands inside one.
 constexpr std::size_t kCharacterBytes = 4;
@@ -45,6 +48,45 @@ bool ReadToEnd(int fd, std::string& text, std::size_t limit)
         pollfd ready{fd, POLLIN, 0};
         ::poll(&ready, 1, -1);
     }
+}
+const char* RuleOf(ExportProblemKind kind)
+{
+    switch (kind)
+    {
+    case ExportProblemKind::NoRoot:
+        return "no-root";
+    case ExportProblemKind::NoParent:
+        return "no-parent";
+    case ExportProblemKind::NoChildren:
+        return "no-children";
+    case ExportProblemKind::BadType:
+        return "bad-type";
+    case ExportProblemKind::BadLabel:
+        return "bad-label";
+    case ExportProblemKind::Loop:
+        return "loop";
+    case ExportProblemKind::LinkedTwice:
+        return "linked-twice";
+    case ExportProblemKind::Foreign:
+        break;
+    }
+    return "foreign";
+}
+
+const char* RuleOf(ExportOmissionKind kind)
+{
+    switch (kind)
+    {
+    case ExportOmissionKind::OtherRoot:
+        return "other-root";
+    case ExportOmissionKind::BelowAction:
+        return "below-action";
+    case ExportOmissionKind::Unreached:
+        return "unreached";
+    case ExportOmissionKind::RepeatedTag:
+        break;
+    }
+    return "repeated-tag";
 }
 } // namespace
 
@@ -90,8 +132,11 @@ bool CliProject::Load()
     if (result.errorOffset == kNoTextOffset)
         ReportFileError(m_name, result.error);
     else
-        ReportErrorAt(m_name, PositionOf(result.errorOffset),
-                      std::string(result.ErrorWithoutOffset()));
+    {
+        const std::string_view reason = result.ErrorWithoutOffset();
+        ReportErrorAt(m_name, PositionOf(result.errorOffset), std::string(reason),
+                      reason.rfind(kNotJson, 0) == 0 ? "not-json" : "not-project");
+    }
     return false;
 }
 
@@ -103,23 +148,47 @@ void CliProject::ReportExportProblems(const std::string& refusal)
         ReportErrorAt(m_name, TextPosition(), refusal);
         return;
     }
+    ReportAtNodes(problems, "problem",
+                  [&](const ExportProblem& problem, const TextPosition& position)
+                  {
+                      ReportErrorAt(m_name, position, problem.message, RuleOf(problem.kind),
+                                    problem.node != nullptr
+                                        ? std::optional<std::uint32_t>(problem.node->Tag)
+                                        : std::nullopt);
+                  });
+}
+
+std::size_t CliProject::ReportExportOmissions()
+{
+    const ExportOmissions omissions = FindExportOmissions(m_graph, kListedProblems);
+    ReportAtNodes(omissions, "warning",
+                  [&](const ExportOmission& omission, const TextPosition& position)
+                  {
+                      ReportWarningAt(m_name, position, omission.message, RuleOf(omission.kind),
+                                      omission.node->Tag);
+                  });
+    return omissions.count;
+}
+
+template <class List, class ReportOne>
+void CliProject::ReportAtNodes(const List& list, const char* noun, const ReportOne& reportOne)
+{
     std::size_t lastOffset = 0;
-    for (const ExportProblem& problem : problems.listed)
-        if (problem.nodeIndex < m_sources.nodes.size())
-            lastOffset =
-                std::max<std::size_t>(lastOffset, m_sources.nodes[problem.nodeIndex].offset);
-    ReadTextUpTo(lastOffset + kCharacterBytes);
-    for (const ExportProblem& problem : problems.listed)
+    for (const auto& item : list.listed)
+        if (item.nodeIndex < m_sources.nodes.size())
+            lastOffset = std::max<std::size_t>(lastOffset, m_sources.nodes[item.nodeIndex].offset);
+    if (!list.listed.empty())
+        ReadTextUpTo(lastOffset + kCharacterBytes);
+    for (const auto& item : list.listed)
     {
-        const bool placed = problem.nodeIndex < m_sources.nodes.size();
-        ReportErrorAt(
-            m_name, placed ? PositionOf(m_sources.nodes[problem.nodeIndex].offset) : TextPosition(),
-            problem.message);
+        const bool placed = item.nodeIndex < m_sources.nodes.size();
+        reportOne(item,
+                  placed ? PositionOf(m_sources.nodes[item.nodeIndex].offset) : TextPosition());
     }
-    const std::size_t rest = problems.count - problems.listed.size();
+    const std::size_t rest = list.count - list.listed.size();
     if (rest > 0)
-        ReportNote(m_name, std::to_string(rest) + (rest == 1 ? " more problem" : " more problems") +
-                               " not shown");
+        ReportNote(m_name,
+                   std::to_string(rest) + " more " + noun + (rest == 1 ? "" : "s") + " not shown");
 }
 
 TextPosition CliProject::PositionOf(std::size_t offset)
@@ -132,17 +201,17 @@ TextPosition CliProject::PositionOf(std::size_t offset)
     }
     // Every offset asked for is that of a byte that starts a character, so counting on from
     // the last one gives what counting from the start would.
+    const ColumnUnit unit = DiagnosticsColumnUnit();
     const std::string_view text(m_text);
     const std::size_t from = std::min(m_lastOffset, text.size());
-    const TextPosition further = PositionInText(text.substr(from), offset - from);
-    TextPosition position = further;
-    if (further.line == 1)
+    TextPosition position = PositionInText(text.substr(from), offset - from, unit);
+    if (position.line == 1)
     {
         position.line = m_lastPosition.line;
-        position.column = m_lastPosition.column + further.column - 1;
+        position.column = ColumnAfter(text, from, m_lastPosition.column, offset, unit);
     }
     else
-        position.line = m_lastPosition.line + further.line - 1;
+        position.line = m_lastPosition.line + position.line - 1;
     m_lastOffset = offset;
     m_lastPosition = position;
     return position;

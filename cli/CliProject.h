@@ -29,6 +29,11 @@ public:
     /// which stands for all of them should the list come out empty.
     void ReportExportProblems(const std::string& refusal);
 
+    /// After a load: warns about every live node the export would leave out or that repeats a
+    /// tag, as many as kListedProblems and a line that counts the rest; returns how many there
+    /// are.
+    std::size_t ReportExportOmissions();
+
     /// The name messages give it: its path, or "<stdin>".
     const std::string& Name() const { return m_name; }
     const NodeGraph& Graph() const { return m_graph; }
@@ -36,6 +41,10 @@ public:
 
 private:
     bool ReadStandardInput();
+    /// Reports each listed item of `list` through `reportOne` at the place of its node, and
+    /// counts the rest of them, `noun`s, in a note.
+    template <class List, class ReportOne>
+    void ReportAtNodes(const List& list, const char* noun, const ReportOne& reportOne);
     /// The line and column of `offset`; offsets asked for in rising order cost one pass.
     TextPosition PositionOf(std::size_t offset);
     /// Makes sure the text is there up to `end`, re-reading the file as far as that.

@@ -3,6 +3,7 @@
 // Arguments are taken as the bytes they are: file names need not be text in any encoding.
 #include "CliCommands.h"
 #include "CliReport.h"
+#include "Diagnostics.h"
 #include "RenderCommand.h"
 #include "text/TextConv.h"
 
@@ -41,12 +42,18 @@ const char kUsage[] =
     "Options:\n"
     "  -v, --verbose  also report what succeeded\n"
     "  --format FMT   the picture format for render: svg or png\n"
+    "  --strict       fail a project that has warnings, as one with errors (no export)\n"
+    "  --column-unit=UNIT  what columns count: char (the default; a tab is one), display\n"
+    "                 (screen cells: tabs stop every 8, wide characters are 2) or byte\n"
+    "  --diagnostics-format=FORM  gnu (the default: lines as below), json (one object a\n"
+    "                 line) or sarif (one SARIF 2.1.0 log when the run ends)\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "  --             end of options\n"
     "\n"
     "Messages go to standard error, one line each: FILE:LINE:COLUMN: error: MESSAGE for each\n"
-    "problem of a project, FILE: error: MESSAGE for a file that cannot be read or written.\n"
+    "problem of a project, FILE:LINE:COLUMN: warning: MESSAGE for each node the export leaves\n"
+    "out, FILE: error: MESSAGE for a file that cannot be read or written.\n"
     "Exit status: 0 on success, 1 when a project was refused or a file could not be read or\n"
     "written, 2 for a usage error.\n";
 
@@ -54,10 +61,54 @@ struct Arguments
 {
     bool help = false;
     bool version = false;
-    bool verbose = false;
-    std::string format; ///< --format, for render
+    ReportOptions report;
+    std::string format;                ///< --format, for render
     std::vector<std::string> operands; ///< the command and its files
 };
+
+/// Finds `name` in a table of names and values; false with `problem` set when it is none.
+template <class Value, std::size_t N>
+bool Lookup(const std::pair<const char*, Value> (&table)[N], const std::string& name,
+            const char* what, Value& value, std::string& problem)
+{
+    std::string names;
+    for (std::size_t i = 0; i < N; ++i)
+    {
+        if (name == table[i].first)
+        {
+            value = table[i].second;
+            return true;
+        }
+        names += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + table[i].first;
+    }
+    problem = std::string("unknown ") + what + " '" + name + "' (" + names + ")";
+    return false;
+}
+
+bool SetColumnUnit(const std::string& name, std::string& problem)
+{
+    static const std::pair<const char*, ColumnUnit> units[] = {{"char", ColumnUnit::Character},
+                                                               {"display", ColumnUnit::Display},
+                                                               {"byte", ColumnUnit::Byte}};
+    ColumnUnit unit = ColumnUnit::Character;
+    if (!Lookup(units, name, "column unit", unit, problem))
+        return false;
+    SetDiagnosticsColumnUnit(unit);
+    return true;
+}
+
+bool SetFormat(const std::string& name, std::string& problem)
+{
+    static const std::pair<const char*, DiagnosticsFormat> formats[] = {
+        {"gnu", DiagnosticsFormat::Gnu},
+        {"json", DiagnosticsFormat::Json},
+        {"sarif", DiagnosticsFormat::Sarif}};
+    DiagnosticsFormat format = DiagnosticsFormat::Gnu;
+    if (!Lookup(formats, name, "diagnostics format", format, problem))
+        return false;
+    SetDiagnosticsFormat(format);
+    return true;
+}
 
 /// Options may stand anywhere before "--"; a lone "-" is an operand (standard input or output).
 bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& problem)
@@ -75,7 +126,19 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& pr
         else if (argument == "-V" || argument == "--version")
             arguments.version = true;
         else if (argument == "-v" || argument == "--verbose")
-            arguments.verbose = true;
+            arguments.report.verbose = true;
+        else if (argument == "--strict")
+            arguments.report.strict = true;
+        else if (argument.rfind("--column-unit=", 0) == 0)
+        {
+            if (!SetColumnUnit(argument.substr(14), problem))
+                return false;
+        }
+        else if (argument.rfind("--diagnostics-format=", 0) == 0)
+        {
+            if (!SetFormat(argument.substr(21), problem))
+                return false;
+        }
         else if (argument.rfind("--format=", 0) == 0)
             arguments.format = argument.substr(9);
         else if (argument == "--format")
@@ -120,13 +183,13 @@ int Run(const Arguments& arguments)
     {
         if (files.size() != 2)
             return UsageError("export takes a project and an output file");
-        return ExportCommand(files[0], files[1], arguments.verbose);
+        return ExportCommand(files[0], files[1], arguments.report);
     }
     if (command == "render")
     {
         if (files.size() != 2)
             return UsageError("render takes a project and an output file");
-        return RenderCommand(files[0], files[1], arguments.format, arguments.verbose);
+        return RenderCommand(files[0], files[1], arguments.format, arguments.report.verbose);
     }
     if (command == "check")
     {
@@ -134,7 +197,7 @@ int Run(const Arguments& arguments)
             return UsageError("check takes one or more projects");
         if (std::count(files.begin(), files.end(), "-") > 1)
             return UsageError("standard input (\"-\") can be checked only once");
-        return CheckCommand(files, arguments.verbose);
+        return CheckCommand(files, arguments.report);
     }
     return UsageError("unknown command '" + command + "'");
 }
@@ -173,7 +236,11 @@ int main(int argc, char** argv)
     Arguments arguments;
     std::string problem;
     if (!ParseArguments(argc, argv, arguments, problem))
-        return UsageError(problem);
+    {
+        const int usage = UsageError(problem);
+        FinishDiagnostics(false);
+        return usage;
+    }
 
     // Labels are converted in the user's locale, as in the editor.
     UseUserTextLocale();
@@ -199,5 +266,6 @@ int main(int argc, char** argv)
         ReportProgramError(std::strerror(ENOMEM));
         status = kCliFailure;
     }
+    FinishDiagnostics(status == kCliSuccess);
     return status == kCliSuccess && ReportingFailed() ? kCliFailure : status;
 }

@@ -14,6 +14,17 @@
 #include <memory>
 #include <utility>
 
+std::string ExportNodeName(const Node& node)
+{
+    std::string name = "node " + std::to_string(node.Tag) + " (";
+    name += XmlExporting::IsValidElementName(node.NodeType)
+                ? XmlExporting::ShownText(node.NodeType)
+                : "\"" + XmlExporting::ShownText(node.NodeType) + "\"";
+    if (!node.NodeText.empty())
+        name += " \"" + XmlExporting::ShownText(node.NodeText) + "\"";
+    return name + ")";
+}
+
 namespace
 {
 using XmlExporting::CharacterDataFault;
@@ -26,18 +37,6 @@ bool HasLiveChild(const Node& node)
         if (!child->IsDeleted)
             return true;
     return false;
-}
-
-/// "node 12 (Action "Flee")": the tag, the type (quoted when it is no element name, so that
-/// its spaces show) and the label when there is one.
-std::string Named(const Node& node)
-{
-    std::string name = "node " + std::to_string(node.Tag) + " (";
-    name += IsValidElementName(node.NodeType) ? ShownText(node.NodeType)
-                                              : "\"" + ShownText(node.NodeType) + "\"";
-    if (!node.NodeText.empty())
-        name += " \"" + ShownText(node.NodeText) + "\"";
-    return name + ")";
 }
 
 /// Why a loaded node has no parent although its file named one: the loader makes no link to
@@ -58,7 +57,7 @@ std::string WhyNotLinked(const NodeGraph& graph, const Node& node, const Project
         return named + " names no node";
     if (parent == &node)
         return named + " names the node itself";
-    return named + " names " + Named(*parent) + ", which is linked below it";
+    return named + " names " + ExportNodeName(*parent) + ", which is linked below it";
 }
 
 std::string Message(const NodeGraph& graph, const ExportProblem& problem,
@@ -67,7 +66,7 @@ std::string Message(const NodeGraph& graph, const ExportProblem& problem,
     if (problem.kind == ExportProblemKind::NoRoot)
         return "no node is the root; make the top node of the tree the root with Set Root";
     const Node& node = *problem.node;
-    const std::string name = Named(node);
+    const std::string name = ExportNodeName(node);
     switch (problem.kind)
     {
     case ExportProblemKind::NoRoot:

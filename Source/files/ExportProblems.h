@@ -41,6 +41,10 @@ struct ExportProblems
     std::size_t count = 0;             ///< all there are, listed or not
 };
 
+/// "node 12 (Action "Flee")": the tag, the type (quoted when it is no element name, so that
+/// its spaces show) and the label when there is one, as messages about a node name it.
+std::string ExportNodeName(const Node& node);
+
 /// Every reason ExportTreeXml refuses `graph`: none exactly when CheckExportable passes. A
 /// problem of the whole graph comes first, then those of each node in the order of the graph's
 /// Nodes (nodes of another graph last). Only the first `listLimit` are listed; the rest are

@@ -34,15 +34,31 @@ EditorOutcome ExportLikeTheEditor(const std::string& project, const std::string&
     return outcome;
 }
 
-/// Whether `err` is a list of the problems of `project`, each at a place in it.
+/// Whether `err` is a list of the problems of `project`, each at a place in it, after the
+/// warnings about what the export would leave out.
 void ExpectProblemLines(const std::string& err, const std::string& project)
 {
     const std::vector<Diagnostic> lines = ParseDiagnostics(err, project);
     EXPECT_FALSE(lines.empty());
+    bool error = false;
     for (const Diagnostic& line : lines)
     {
         EXPECT_GT(line.line, 0) << line.message;
-        EXPECT_EQ(line.kind, "error") << line.message;
+        EXPECT_EQ(line.kind, error ? "error" : line.kind)
+            << "warnings come first: " << line.message;
+        EXPECT_TRUE(line.kind == "error" || line.kind == "warning") << line.message;
+        error |= line.kind == "error";
+    }
+    EXPECT_TRUE(error) << err;
+}
+
+/// Whether `err` holds nothing but warnings about `project`, each at a place in it.
+void ExpectOnlyWarnings(const std::string& err, const std::string& project)
+{
+    for (const Diagnostic& line : ParseDiagnostics(err, project))
+    {
+        EXPECT_GT(line.line, 0) << line.message;
+        EXPECT_EQ(line.kind, "warning") << line.message;
     }
 }
 
@@ -72,10 +88,10 @@ TEST_P(CliExportOfProject, WritesWhatTheEditorWritesOrRefusesAsItDoes)
         const std::string expected = ReadFileBytes(editorFile);
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(toFile.status, 0);
-        EXPECT_EQ(toFile.err, "");
+        ExpectOnlyWarnings(toFile.err, project);
         EXPECT_EQ(ReadFileBytes(output), expected);
         EXPECT_EQ(toStdout.status, 0);
-        EXPECT_EQ(toStdout.err, "");
+        EXPECT_EQ(toStdout.err, toFile.err);
         EXPECT_EQ(toStdout.out, expected);
         const std::string ownGolden =
             TestDataPath("expected/" + GetParam().substr(0, GetParam().rfind('.')) + ".xml");

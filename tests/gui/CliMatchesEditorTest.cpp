@@ -93,6 +93,9 @@ TEST_F(CliMatchesEditorTest, EveryProjectExportsOrIsRefusedAsInTheEditor)
             for (const Diagnostic& line : lines)
             {
                 EXPECT_GT(line.line, 0) << line.message;
+                // Warnings tell what an export would leave out; the editor says nothing of it.
+                if (line.kind == "warning")
+                    continue;
                 EXPECT_EQ(line.kind, "error") << line.message;
                 const bool linkProblem = line.message.find("is the root") != std::string::npos ||
                                          line.message.find("has no parent") != std::string::npos ||
@@ -104,7 +107,8 @@ TEST_F(CliMatchesEditorTest, EveryProjectExportsOrIsRefusedAsInTheEditor)
         else
         {
             ++exported;
-            EXPECT_EQ(cli.err, "");
+            for (const Diagnostic& line : ParseDiagnostics(cli.err, project))
+                EXPECT_EQ(line.kind, "warning") << line.message;
             EXPECT_EQ(ReadFileBytes(cliOutput), ReadFileBytes(editorOutput));
         }
     }
