@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -233,6 +234,9 @@ protected:
 int main(int argc, char** argv)
 {
     HoldClosedStandardStreams();
+    // A write past the file size limit (ulimit -f), standard output's included, fails with
+    // EFBIG and is reported, instead of ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     Arguments arguments;
     std::string problem;
     if (!ParseArguments(argc, argv, arguments, problem))

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -233,6 +237,41 @@ TEST(CliExport, AStandardOutputThatCannotBeWrittenIsReported)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
               "kestrel-cli: error: cannot write to standard output: No space left on device\n");
+}
+
+// Under a file size limit (ulimit -f) the write past it fails with the system's reason, to a
+// file (named temporary or not) and to standard output alike, instead of SIGXFSZ ending the
+// program without a word and leaving a part of the export.
+TEST(CliExport, AWritePastTheFileSizeLimitIsReported)
+{
+    std::string project = "{\"TagCount\": 5000, \"Nodes\": [" +
+                          NodeJson("Selector", "", true, 0, -1);
+    for (unsigned tag = 1; tag < 5000; ++tag)
+        project += ",\n" + NodeJson("Action", "a leaf with a label of some length", false, tag, 0);
+    project += "]}";
+    TempDir dir;
+    const std::string output = dir.File("tree.xml");
+    WriteFileBytes(output, kPreviousContents);
+    ProcessOptions toFile;
+    toFile.stdinText = project;
+    ProcessOptions toStdout = toFile;
+    toStdout.stdoutFile = dir.File("stdout.xml");
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const rlimit small{64 << 10, old.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ProcessResult file = RunCli({"export", "-", output}, toFile);
+    const ProcessResult stream = RunCli({"export", "-", "-"}, toStdout);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+
+    const std::string tooLarge = std::strerror(EFBIG);
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.err, output + ": error: cannot write the export: " + tooLarge + "\n");
+    EXPECT_EQ(ReadFileBytes(output), kPreviousContents);
+    EXPECT_EQ(stream.status, 1);
+    EXPECT_EQ(stream.err, "kestrel-cli: error: cannot write to standard output: " + tooLarge + "\n");
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"stdout.xml", "tree.xml"}));
 }
 
 // ---- Hostile projects ------------------------------------------------------------------------
