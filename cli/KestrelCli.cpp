@@ -7,6 +7,7 @@
 #include "RenderCommand.h"
 #include "text/TextConv.h"
 
+#include <wx/debug.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -246,6 +247,8 @@ int main(int argc, char** argv)
         return usage;
     }
 
+    // As in the editor's release build: a toolkit assertion is no message for the user.
+    wxDISABLE_ASSERTS_IN_RELEASE_BUILD();
     // Labels are converted in the user's locale, as in the editor.
     UseUserTextLocale();
     // Without an application object of its own, wxWidgets starts a console one: its base
