@@ -2,6 +2,7 @@
 
 #include "CliReport.h"
 #include "Diagnostics.h"
+#include "JsonMistakes.h"
 #include "files/ExportOmissions.h"
 #include "files/ExportProblems.h"
 #include "files/FileCommands.h"
@@ -133,9 +134,17 @@ bool CliProject::Load()
         ReportFileError(m_name, result.error);
     else
     {
-        const std::string_view reason = result.ErrorWithoutOffset();
-        ReportErrorAt(m_name, PositionOf(result.errorOffset), std::string(reason),
-                      reason.rfind(kNotJson, 0) == 0 ? "not-json" : "not-project");
+        std::string reason(result.ErrorWithoutOffset());
+        const bool notJson = reason.rfind(kNotJson, 0) == 0;
+        const TextPosition position = PositionOf(result.errorOffset);
+        if (notJson)
+        {
+            ReadTextUpTo(result.errorOffset + kJsonMistakeLookahead);
+            const std::string mistake = NamedJsonMistake(m_text, result.errorOffset);
+            if (!mistake.empty())
+                reason = std::string(kNotJson) + ": " + mistake;
+        }
+        ReportErrorAt(m_name, position, reason, notJson ? "not-json" : "not-project");
     }
     return false;
 }

@@ -59,7 +59,8 @@ std::vector<CheckCase> CheckCases()
          {"check", cycle, good, comma, missing},
          1,
          {cycleLines[0], cycleLines[1], cycleLines[2],
-          comma + ":4:1: error: not valid JSON: Invalid value",
+          comma + ":4:1: error: not valid JSON: a comma before the closing ']' (a trailing comma), "
+                  "which JSON does not allow",
           missing + ": error: the file cannot be opened: No such file or directory"}},
         {"VerboseMixesBoth",
          {"check", "-v", good, cycle},

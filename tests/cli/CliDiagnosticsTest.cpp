@@ -53,18 +53,18 @@ std::vector<PlaceCase> PlaceCases()
     const std::string node1 = kNode1;
     std::vector<PlaceCase> cases{
         Fixture("bad_escape", "3:42", "not valid JSON: Invalid escape character in string"),
-        Fixture("bom", "1:1", "not valid JSON: Invalid value"),
-        Fixture("comment", "1:17", "not valid JSON: Missing a name for object member"),
+        Fixture("bom", "1:1", "not valid JSON: the file starts with a byte-order mark"),
+        Fixture("comment", "1:17", "not valid JSON: a comment, which JSON does not allow"),
         Fixture("empty", "1:1", "not valid JSON: The document is empty"),
         Fixture("whitespace_only", "3:1", "not valid JSON: The document is empty"),
         Fixture("lone_surrogate", "3:39",
                 "not valid JSON: The surrogate pair in string is invalid"),
-        Fixture("nan", "3:61", "not valid JSON: Invalid value"),
+        Fixture("nan", "3:61", "not valid JSON: 'NaN' is no JSON number"),
         Fixture("raw_control_char", "3:42", "not valid JSON: Invalid escape character"),
         Fixture("second_root", "5:1", "not valid JSON: The document root must not be followed"),
-        Fixture("single_quotes", "3:38", "not valid JSON: Invalid value"),
+        Fixture("single_quotes", "3:38", "not valid JSON: a text in single quotes"),
         Fixture("text_after_root", "5:1", "not valid JSON: The document root must not be followed"),
-        Fixture("trailing_comma", "4:1", "not valid JSON: Invalid value"),
+        Fixture("trailing_comma", "4:1", "not valid JSON: a comma before the closing ']'"),
         Fixture("unterminated", "4:2", "not valid JSON: Missing a comma or '}' after an object"),
         Fixture("zero_byte_after_root", "5:1", "not valid JSON: the file holds a zero byte"),
         Fixture("root_array", "1:1", "not a valid project: the document is not a JSON object"),
@@ -127,7 +127,7 @@ std::vector<PlaceCase> PlaceCases()
          "{\"TagCount\": 0, \"Note\": \"a\\nb\\nc\", \"Nodes\": 7}", "1:45",
          "not a valid project: its \"Nodes\" is not an array"},
         {"ASyntaxErrorAfterAGreekKey", "", "{\"TagCount\": 0, \"Nodes\": [], \"Ω\": 1,}", "1:37",
-         "not valid JSON: Missing a name for object member"},
+         "not valid JSON: a comma before the closing '}' (a trailing comma)"},
         {"BytesThatAreNoUtf8CountOneEach", "",
          "{\"TagCount\": 0, \"X\": \"\xFF\xFE\", \"Nodes\": 7}", "1:37",
          "not a valid project: its \"Nodes\" is not an array"},
@@ -465,6 +465,7 @@ TEST(CliFileName, ThatIsNoTextIsCheckedAndNamedAsItIs)
     WriteFileBytes(project, ReadFileBytes(TestDataPath("malformed/trailing_comma.json")));
     const ProcessResult refused = RunCli({"check", project});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, project + ":4:1: error: not valid JSON: Invalid value\n");
+    EXPECT_EQ(refused.err, project + ":4:1: error: not valid JSON: a comma before the closing "
+                                     "']' (a trailing comma), which JSON does not allow\n");
 }
 } // namespace

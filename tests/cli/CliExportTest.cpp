@@ -154,7 +154,14 @@ TEST_P(CliExportOfMalformedFile, IsRefusedWithTheReadersReasonAndWritesNothing)
         const std::vector<Diagnostic> lines = ParseDiagnostics(result.err, project);
         ASSERT_EQ(lines.size(), 1u) << result.err;
         EXPECT_GT(lines[0].line, 0) << result.err;
-        EXPECT_EQ(lines[0].message, editor.load.ErrorWithoutOffset());
+        // The reader's reason, or for the usual mistakes of hand-written JSON one that names
+        // the mistake (CliReasonsTest).
+        const std::string_view reason = editor.load.ErrorWithoutOffset();
+        if (lines[0].message != reason)
+        {
+            EXPECT_EQ(reason.rfind("not valid JSON: ", 0), 0u) << reason;
+            EXPECT_EQ(lines[0].message.rfind("not valid JSON: ", 0), 0u) << lines[0].message;
+        }
     }
     EXPECT_EQ(ReadFileBytes(output), kPreviousContents);
     EXPECT_EQ(FolderEntries(m_dir.Path()), std::vector<std::string>{"cli.xml"});
