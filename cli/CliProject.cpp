@@ -9,11 +9,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -89,6 +92,9 @@ const char* RuleOf(ExportOmissionKind kind)
     }
     return "repeated-tag";
 }
+/// Standard input is copied in pieces of this size.
+constexpr std::size_t kStandardInputChunk = std::size_t{1} << 20;
+
 } // namespace
 
 CliProject::CliProject(const std::string& operand)
@@ -99,6 +105,74 @@ CliProject::CliProject(const std::string& operand)
 
 bool CliProject::ReadStandardInput()
 {
+    // A regular file read from its start is loaded as any file is.
+    struct stat info
+    {
+    };
+    if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) &&
+        ::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0)
+    {
+        m_path = "/proc/self/fd/" + std::to_string(STDIN_FILENO);
+        return true;
+    }
+    // Anything else is copied into an unnamed file, read from there as a file is, all in one
+    // buffer and without a second copy of the text; messages read it again for their places.
+    // Only a file system without unnamed files holds it in memory instead.
+    const char* folder = std::getenv("TMPDIR");
+    m_spill = ::open(folder != nullptr && *folder != '\0' ? folder : "/tmp",
+                     O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (m_spill < 0)
+        m_spill = ::memfd_create("kestrel-cli-stdin", MFD_CLOEXEC);
+    if (m_spill < 0)
+    {
+        ReportFileError(m_name,
+                        std::string("standard input cannot be held: ") + std::strerror(errno));
+        return false;
+    }
+    std::string chunk;
+    std::uint64_t total = 0;
+    for (;;)
+    {
+        chunk.clear();
+        if (!ReadToEnd(STDIN_FILENO, chunk, kStandardInputChunk - 1))
+        {
+            ReportFileError(m_name,
+                            std::string("standard input cannot be read: ") + std::strerror(errno));
+            return false;
+        }
+        total += chunk.size();
+        if (total > kMaxProjectFileBytes)
+        {
+            ReportTooLarge();
+            return false;
+        }
+        if (!WriteWhole(m_spill, chunk))
+        {
+            const std::uint64_t spilled = total - chunk.size();
+            return ReadStandardInputIntoMemory(spilled, std::move(chunk));
+        }
+        if (chunk.size() < kStandardInputChunk)
+            break;
+    }
+    m_path = "/proc/self/fd/" + std::to_string(m_spill);
+    return true;
+}
+
+bool CliProject::ReadStandardInputIntoMemory(std::uint64_t spilled, std::string chunk)
+{
+    // The unnamed file could not take it all (a file size limit, a full disk): what it holds,
+    // then the rest, in memory, where the loader parses a copy.
+    m_text.resize(static_cast<std::size_t>(spilled));
+    if (::pread(m_spill, m_text.data(), m_text.size(), 0) != static_cast<ssize_t>(spilled))
+    {
+        ReportFileError(m_name,
+                        std::string("standard input cannot be held: ") + std::strerror(errno));
+        return false;
+    }
+    ::close(m_spill);
+    m_spill = -1;
+    m_text += chunk;
+    chunk = std::string();
     if (!ReadToEnd(STDIN_FILENO, m_text, kMaxProjectFileBytes))
     {
         ReportFileError(m_name,
@@ -107,22 +181,34 @@ bool CliProject::ReadStandardInput()
     }
     if (m_text.size() > kMaxProjectFileBytes)
     {
-        ReportFileError(m_name, "standard input is too large to load (more than " +
-                                    std::to_string(kMaxProjectFileBytes) +
-                                    " bytes; a project file may have at most " +
-                                    std::to_string(kMaxProjectFileBytes) + " bytes)");
+        ReportTooLarge();
         return false;
     }
+    m_inMemory = true;
     return true;
+}
+
+void CliProject::ReportTooLarge()
+{
+    ReportFileError(m_name, "standard input is too large to load (more than " +
+                                std::to_string(kMaxProjectFileBytes) +
+                                " bytes; a project file may have at most " +
+                                std::to_string(kMaxProjectFileBytes) + " bytes)");
+}
+
+CliProject::~CliProject()
+{
+    if (m_spill >= 0)
+        ::close(m_spill);
 }
 
 bool CliProject::Load()
 {
+    if (m_path.empty() && !m_inMemory && !ReadStandardInput())
+        return false;
     ProjectLoadResult result;
-    if (m_path.empty())
+    if (m_inMemory)
     {
-        if (!ReadStandardInput())
-            return false;
         std::string parsed = m_text;
         result = OpenProjectText(parsed, m_graph, &m_sources);
     }

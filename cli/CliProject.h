@@ -8,6 +8,7 @@
 #include "text/TextPosition.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 /// How many problems of one project are listed; one more line counts the rest.
@@ -18,6 +19,7 @@ class CliProject
 public:
     /// `operand` is a path, or "-" for standard input.
     explicit CliProject(const std::string& operand);
+    ~CliProject();
     CliProject(const CliProject&) = delete;
     CliProject& operator=(const CliProject&) = delete;
 
@@ -41,6 +43,10 @@ public:
 
 private:
     bool ReadStandardInput();
+    /// Reads the rest of standard input after the first `spilled` bytes, which the unnamed
+    /// file holds, and `chunk`, into m_text.
+    bool ReadStandardInputIntoMemory(std::uint64_t spilled, std::string chunk);
+    void ReportTooLarge();
     /// Reports each listed item of `list` through `reportOne` at the place of its node, and
     /// counts the rest of them, `noun`s, in a note.
     template <class List, class ReportOne>
@@ -50,12 +56,14 @@ private:
     /// Makes sure the text is there up to `end`, re-reading the file as far as that.
     void ReadTextUpTo(std::size_t end);
 
-    std::string m_path; ///< empty for standard input
+    std::string m_path; ///< empty for standard input until it has been read
     std::string m_name;
+    int m_spill = -1;        ///< the unnamed file that holds standard input
+    bool m_inMemory = false; ///< standard input is in m_text, whole
     NodeGraph m_graph;
     ProjectSourceMap m_sources;
-    /// Standard input as it was read, or the start of the file as far as messages needed it:
-    /// the loader parses a text in place, so its own copy cannot be counted in.
+    /// The start of the file as far as messages needed it: the loader parses a text in
+    /// place, so its own copy cannot be counted in.
     std::string m_text;
     std::size_t m_lastOffset = 0;
     TextPosition m_lastPosition;

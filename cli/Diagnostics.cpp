@@ -24,19 +24,8 @@ std::vector<std::string> gSarifNotifications;
 void WriteLine(std::string line)
 {
     line += '\n';
-    std::size_t written = 0;
-    while (written < line.size())
-    {
-        const ssize_t count = ::write(STDERR_FILENO, line.data() + written, line.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-        {
-            gReportingFailed = true;
-            return;
-        }
-        written += static_cast<std::size_t>(count);
-    }
+    if (!WriteWhole(STDERR_FILENO, line))
+        gReportingFailed = true;
 }
 
 std::string HexByte(unsigned char byte)
@@ -263,6 +252,21 @@ void FinishDiagnostics(bool succeeded)
 }
 
 bool ReportingFailed() { return gReportingFailed; }
+
+bool WriteWhole(int fd, std::string_view bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size())
+    {
+        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += static_cast<std::size_t>(count);
+    }
+    return true;
+}
 
 std::string WithoutBidiControls(const std::string& text)
 {

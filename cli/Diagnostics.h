@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 enum class DiagnosticsFormat
 {
@@ -56,6 +57,10 @@ void FinishDiagnostics(bool succeeded);
 /// Whether some message could not be written to standard error. Nobody has been told, so the
 /// exit status must say it.
 bool ReportingFailed();
+
+/// Writes all of `bytes` to `fd`, going on after interruptions; false (errno set) when it could
+/// not.
+bool WriteWhole(int fd, std::string_view bytes);
 
 /// `text` with the controls that reorder the text shown around them (U+202A to U+202E and
 /// U+2066 to U+2069) written as \xNN for each byte, as messages write C0 controls.

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <fstream>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -378,6 +382,46 @@ TEST_F(CliStandardInput, LargerThanAProjectFileMayBeIsRefused)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "<stdin>: error: standard input is too large to load (more than "
                           "1073741824 bytes; a project file may have at most 1073741824 bytes)\n");
+}
+
+/// The largest resident size that a child of this process reached, in bytes.
+std::uint64_t PeakOfChildren()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+}
+
+// Standard input is held once, in the loader's buffer: not copied for the parse, and not
+// grown by doubling. So a refusal above 1 GiB costs next to nothing, and a large input little
+// more than its size. (Each test runs in a process of its own, so the peak is this test's.)
+TEST_F(CliStandardInput, IsHeldOnceWhateverItsSize)
+{
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    // About what the program needs without a project; sanitizers need more.
+    constexpr std::uint64_t kBase = 160 * kMiB;
+    ProcessOptions tooLarge;
+    tooLarge.stdinText = std::string(kMiB, ' ');
+    tooLarge.stdinRepeat = 1024 + 1;
+    const ProcessResult refused = RunCli({"check", "-"}, tooLarge);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_LT(PeakOfChildren(), kBase) << "the refusal of 1 GiB and 1 MiB";
+
+    // 256 MiB of spaces before a project, all of which the parser reads, through a pipe. The
+    // test holds none of it: a child shares this process's memory until it starts the program.
+    TempDir dir;
+    {
+        std::ofstream file(dir.File("large.json"), std::ios::binary);
+        const std::string spaces(kMiB, ' ');
+        for (int i = 0; i < 256; ++i)
+            file << spaces;
+        file << ReadFileBytes(Good());
+    }
+    const ProcessResult loaded =
+        RunProcess({"/bin/sh", "-c",
+                    "cat '" + dir.File("large.json") + "' | '" + KESTREL_CLI_PATH + "' check -"});
+    EXPECT_EQ(loaded.status, 0) << loaded.err;
+    EXPECT_LT(PeakOfChildren(), 256 * kMiB + kBase);
 }
 
 // ---- Writes that fail, and file names that are no text
