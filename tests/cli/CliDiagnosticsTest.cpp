@@ -394,18 +394,25 @@ std::uint64_t PeakOfChildren()
 
 // Standard input is held once, in the loader's buffer: not copied for the parse, and not
 // grown by doubling. So a refusal above 1 GiB costs next to nothing, and a large input little
-// more than its size. (Each test runs in a process of its own, so the peak is this test's.)
+// more than its size, beyond what a run on a small input takes. (Each test runs in a process
+// of its own, so the peak is this test's; a child counts this process's memory until it starts
+// the program, the same in every run.)
 TEST_F(CliStandardInput, IsHeldOnceWhateverItsSize)
 {
     constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
-    // About what the program needs without a project; sanitizers need more.
-    constexpr std::uint64_t kBase = 160 * kMiB;
+    ProcessOptions small;
+    small.stdinText = ReadFileBytes(Good());
+    ASSERT_EQ(RunCli({"check", "-"}, small).status, 0);
+    const std::uint64_t base = PeakOfChildren();
+    // Room for what a run does besides holding the text (under sanitizers too).
+    constexpr std::uint64_t kSlack = 64 * kMiB;
+
     ProcessOptions tooLarge;
     tooLarge.stdinText = std::string(kMiB, ' ');
     tooLarge.stdinRepeat = 1024 + 1;
     const ProcessResult refused = RunCli({"check", "-"}, tooLarge);
     EXPECT_EQ(refused.status, 1);
-    EXPECT_LT(PeakOfChildren(), kBase) << "the refusal of 1 GiB and 1 MiB";
+    EXPECT_LT(PeakOfChildren(), base + kSlack) << "the refusal of 1 GiB and 1 MiB";
 
     // 256 MiB of spaces before a project, all of which the parser reads, through a pipe. The
     // test holds none of it: a child shares this process's memory until it starts the program.
@@ -421,7 +428,7 @@ TEST_F(CliStandardInput, IsHeldOnceWhateverItsSize)
         RunProcess({"/bin/sh", "-c",
                     "cat '" + dir.File("large.json") + "' | '" + KESTREL_CLI_PATH + "' check -"});
     EXPECT_EQ(loaded.status, 0) << loaded.err;
-    EXPECT_LT(PeakOfChildren(), 256 * kMiB + kBase);
+    EXPECT_LT(PeakOfChildren(), base + 256 * kMiB + kSlack);
 }
 
 // ---- Writes that fail, and file names that are no text
