@@ -112,6 +112,11 @@ bool CliProject::ReadStandardInput()
     if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) &&
         ::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0)
     {
+        if (static_cast<std::uint64_t>(info.st_size) > kMaxProjectFileBytes)
+        {
+            ReportTooLarge();
+            return false;
+        }
         m_path = "/proc/self/fd/" + std::to_string(STDIN_FILENO);
         return true;
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -379,6 +380,22 @@ TEST_F(CliStandardInput, LargerThanAProjectFileMayBeIsRefused)
     input.stdinText = std::string(1 << 20, ' ');
     input.stdinRepeat = 1024 + 1; // 1 GiB and 1 MiB
     const ProcessResult result = RunCli({"check", "-"}, input);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "<stdin>: error: standard input is too large to load (more than "
+                          "1073741824 bytes; a project file may have at most 1073741824 bytes)\n");
+}
+
+// A file redirected to standard input is refused from its size, without reading it, as the
+// same file named by its path would be.
+TEST_F(CliStandardInput, ARedirectedFileLargerThanAProjectFileMayBeIsRefusedUnread)
+{
+    TempDir dir;
+    const std::string sparse = dir.File("sparse.json");
+    WriteFileBytes(sparse, "");
+    ASSERT_EQ(::truncate(sparse.c_str(), (off_t{1} << 30) + 1), 0);
+    ProcessOptions redirected;
+    redirected.stdinFile = sparse;
+    const ProcessResult result = RunCli({"check", "-"}, redirected);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "<stdin>: error: standard input is too large to load (more than "
                           "1073741824 bytes; a project file may have at most 1073741824 bytes)\n");
