@@ -145,10 +145,17 @@ void KeepForSarif(const Diagnostic& diagnostic)
     const std::string message =
         "{\"text\": " + JsonString(WithoutBidiControls(diagnostic.message)) + "}";
     const std::string level = SeverityWord(diagnostic.severity);
-    if (diagnostic.file.empty())
+    // Results are the problems of files; notes (how many more there are, what --verbose says,
+    // what --strict did) and the program's own problems are about the run.
+    const bool ofTheRun = diagnostic.file.empty() || diagnostic.severity == Severity::Note ||
+                          diagnostic.severity == Severity::Done;
+    if (ofTheRun)
     {
-        gSarifNotifications.push_back("{\"level\": \"" + level + "\", \"message\": " + message +
-                                      "}");
+        const std::string text = diagnostic.file.empty()
+                                     ? diagnostic.message
+                                     : diagnostic.file + ": " + diagnostic.message;
+        gSarifNotifications.push_back("{\"level\": \"" + level + "\", \"message\": {\"text\": " +
+                                      JsonString(WithoutBidiControls(text)) + "}}");
         return;
     }
     std::string location = "{\"physicalLocation\": {\"artifactLocation\": {\"uri\": " +
