@@ -99,7 +99,8 @@ constexpr std::size_t kStandardInputChunk = std::size_t{1} << 20;
 
 CliProject::CliProject(const std::string& operand)
     : m_path(operand == kStandardInputOperand ? std::string() : operand),
-      m_name(operand == kStandardInputOperand ? std::string(kStandardInputName) : operand)
+      m_name(operand == kStandardInputOperand ? std::string(kStandardInputName) : operand),
+      m_standardInput(operand == kStandardInputOperand)
 {
 }
 
@@ -209,7 +210,7 @@ CliProject::~CliProject()
 
 bool CliProject::Load()
 {
-    if (m_path.empty() && !m_inMemory && !ReadStandardInput())
+    if (m_standardInput && m_path.empty() && !m_inMemory && !ReadStandardInput())
         return false;
     ProjectLoadResult result;
     if (m_inMemory)
@@ -319,7 +320,7 @@ TextPosition CliProject::PositionOf(std::size_t offset)
 
 void CliProject::ReadTextUpTo(std::size_t end)
 {
-    if (m_path.empty() || m_text.size() >= end)
+    if (m_inMemory || m_text.size() >= end)
         return;
     // Read again from the start: what the loader read was parsed in place. Only a regular
     // file is read, as by the loader; one that cannot be read now gives the places that the

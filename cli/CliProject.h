@@ -58,6 +58,7 @@ private:
 
     std::string m_path; ///< empty for standard input until it has been read
     std::string m_name;
+    bool m_standardInput; ///< the operand was "-" (an empty operand is a path, if none)
     int m_spill = -1;        ///< the unnamed file that holds standard input
     bool m_inMemory = false; ///< standard input is in m_text, whole
     NodeGraph m_graph;

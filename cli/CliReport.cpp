@@ -5,14 +5,15 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 namespace
 {
-void ReportOf(Severity severity, const std::string& file, std::optional<TextPosition> position,
-              const std::string& message, const std::string& rule = {},
-              std::optional<std::uint32_t> tag = std::nullopt)
+void ReportOf(Severity severity, std::optional<std::string> file,
+              std::optional<TextPosition> position, const std::string& message,
+              const std::string& rule = {}, std::optional<std::uint32_t> tag = std::nullopt)
 {
-    Report(Diagnostic{severity, file, position, message, tag, rule});
+    Report(Diagnostic{severity, std::move(file), position, message, tag, rule});
 }
 } // namespace
 
@@ -47,12 +48,12 @@ void ReportDone(const std::string& file, const std::string& message)
 
 void ReportProgramError(const std::string& message)
 {
-    ReportOf(Severity::Error, {}, std::nullopt, message);
+    ReportOf(Severity::Error, std::nullopt, std::nullopt, message);
 }
 
 void ReportProgramNote(const std::string& message)
 {
-    ReportOf(Severity::Note, {}, std::nullopt, message);
+    ReportOf(Severity::Note, std::nullopt, std::nullopt, message);
 }
 
 bool FinishStandardOutput()

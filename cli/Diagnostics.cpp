@@ -86,7 +86,7 @@ const char* SeverityWord(Severity severity)
 
 std::string GnuLine(const Diagnostic& diagnostic)
 {
-    std::string line = diagnostic.file.empty() ? std::string(kProgramName) : diagnostic.file;
+    std::string line = diagnostic.file ? *diagnostic.file : std::string(kProgramName);
     if (diagnostic.position)
         line += ":" + std::to_string(diagnostic.position->line) + ":" +
                 std::to_string(diagnostic.position->column);
@@ -104,8 +104,8 @@ std::string GnuLine(const Diagnostic& diagnostic)
 std::string JsonLine(const Diagnostic& diagnostic)
 {
     std::string line = "{";
-    if (!diagnostic.file.empty())
-        line += "\"file\": " + JsonString(WithoutBidiControls(diagnostic.file)) + ", ";
+    if (diagnostic.file)
+        line += "\"file\": " + JsonString(WithoutBidiControls(*diagnostic.file)) + ", ";
     if (diagnostic.position)
         line += "\"line\": " + std::to_string(diagnostic.position->line) +
                 ", \"column\": " + std::to_string(diagnostic.position->column) + ", ";
@@ -147,19 +147,18 @@ void KeepForSarif(const Diagnostic& diagnostic)
     const std::string level = SeverityWord(diagnostic.severity);
     // Results are the problems of files; notes (how many more there are, what --verbose says,
     // what --strict did) and the program's own problems are about the run.
-    const bool ofTheRun = diagnostic.file.empty() || diagnostic.severity == Severity::Note ||
+    const bool ofTheRun = !diagnostic.file || diagnostic.severity == Severity::Note ||
                           diagnostic.severity == Severity::Done;
     if (ofTheRun)
     {
-        const std::string text = diagnostic.file.empty()
-                                     ? diagnostic.message
-                                     : diagnostic.file + ": " + diagnostic.message;
+        const std::string text =
+            !diagnostic.file ? diagnostic.message : *diagnostic.file + ": " + diagnostic.message;
         gSarifNotifications.push_back("{\"level\": \"" + level + "\", \"message\": {\"text\": " +
                                       JsonString(WithoutBidiControls(text)) + "}}");
         return;
     }
     std::string location = "{\"physicalLocation\": {\"artifactLocation\": {\"uri\": " +
-                           JsonString(UriOf(diagnostic.file)) + "}";
+                           JsonString(UriOf(*diagnostic.file)) + "}";
     if (diagnostic.position)
         location += ", \"region\": {\"startLine\": " + std::to_string(diagnostic.position->line) +
                     ", \"startColumn\": " + std::to_string(diagnostic.position->column) + "}";

@@ -30,8 +30,9 @@ enum class Severity
 struct Diagnostic
 {
     Severity severity = Severity::Error;
-    /// The file it is about; empty for a problem of the program (usage, standard output).
-    std::string file;
+    /// The file it is about (its name as given, which may be empty); none for a problem of the
+    /// program (usage, standard output).
+    std::optional<std::string> file;
     std::optional<TextPosition> position; ///< none for the file as a whole
     std::string message;
     std::optional<std::uint32_t> tag; ///< the node it is about

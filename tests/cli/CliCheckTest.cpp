@@ -104,6 +104,24 @@ TEST(CliCheckAll, EveryProjectFixtureLoads)
     EXPECT_EQ(result.err.find(Project("projects/export_example.json")), std::string::npos);
 }
 
+// An empty operand is a path that names no file, not standard input, and messages name it as
+// it was given.
+TEST(CliCheckAll, AnEmptyOperandIsAPathThatNamesNoFile)
+{
+    ProcessOptions input;
+    input.stdinText = ReadFileBytes(Project("projects/export_example.json"));
+    for (const std::string format : {"gnu", "json"})
+    {
+        const ProcessResult result = RunCli({"--diagnostics-format=" + format, "check", ""}, input);
+        EXPECT_EQ(result.status, 1);
+        const std::string reason = "the file cannot be opened: No such file or directory";
+        EXPECT_EQ(result.err, format == "gnu" ? ": error: " + reason + "\n"
+                                              : "{\"file\": \"\", \"severity\": \"error\", "
+                                                "\"message\": \"" +
+                                                    reason + "\"}\n");
+    }
+}
+
 // Files that are not regular files are refused at once, without blocking on a FIFO that
 // nobody writes or reading a device that never ends.
 TEST(CliCheckAll, WhatIsNoRegularFileIsRefusedAtOnce)
