@@ -30,6 +30,13 @@ template <class Command> int WithinMemory(const CliProject& project, const Comma
     }
 }
 
+/// Says that --strict failed a project whose warnings came before.
+void ReportStrictFailure(const CliProject& project, const char* failure)
+{
+    ReportNote(project.Name(),
+               std::string(failure) + ": warnings are treated as errors (--strict)");
+}
+
 int ExportToStandardOutput(CliProject& project, bool verbose)
 {
     // The whole check runs before the first byte is written.
@@ -65,23 +72,30 @@ int ExportToFile(CliProject& project, const std::string& output, bool verbose)
     return kCliSuccess;
 }
 
-int Check(CliProject& project, bool verbose)
+int Check(CliProject& project, const ReportOptions& options)
 {
     if (!project.Load())
         return kCliFailure;
+    const std::size_t warnings = project.ReportExportOmissions();
     const ExportCheck check = CheckExportable(project.Graph());
     if (check.head == nullptr)
     {
         project.ReportExportProblems(check.error);
         return kCliFailure;
     }
-    if (verbose)
+    if (options.strict && warnings > 0)
+    {
+        ReportStrictFailure(project, "fails the check");
+        return kCliFailure;
+    }
+    if (options.verbose)
         ReportDone(project.Name(), "loads and would export");
     return kCliSuccess;
 }
 } // namespace
 
-int ExportCommand(const std::string& projectOperand, const std::string& output, bool verbose)
+int ExportCommand(const std::string& projectOperand, const std::string& output,
+                  const ReportOptions& options)
 {
     CliProject project(projectOperand);
     return WithinMemory(project,
@@ -89,20 +103,30 @@ int ExportCommand(const std::string& projectOperand, const std::string& output, 
                         {
                             if (!project.Load())
                                 return int{kCliFailure};
+                            const std::size_t warnings = project.ReportExportOmissions();
+                            if (options.strict && warnings > 0)
+                            {
+                                // Nothing is written; the errors are told as well.
+                                const ExportCheck check = CheckExportable(project.Graph());
+                                if (check.head == nullptr)
+                                    project.ReportExportProblems(check.error);
+                                ReportStrictFailure(project, "not exported");
+                                return int{kCliFailure};
+                            }
                             return output == kStandardOutput
-                                       ? ExportToStandardOutput(project, verbose)
-                                       : ExportToFile(project, output, verbose);
+                                       ? ExportToStandardOutput(project, options.verbose)
+                                       : ExportToFile(project, output, options.verbose);
                         });
 }
 
-int CheckCommand(const std::vector<std::string>& projectOperands, bool verbose)
+int CheckCommand(const std::vector<std::string>& projectOperands, const ReportOptions& options)
 {
     int status = kCliSuccess;
     for (const std::string& operand : projectOperands)
     {
         // One at a time: each project's graph is freed before the next is read.
         CliProject project(operand);
-        if (WithinMemory(project, [&] { return Check(project, verbose); }) != kCliSuccess)
+        if (WithinMemory(project, [&] { return Check(project, options); }) != kCliSuccess)
             status = kCliFailure;
     }
     return status;

@@ -21,6 +21,7 @@ public:
     /// `operand` is a path, or "-" for standard input; `name`, when given, is what messages
     /// call it instead.
     explicit CliProject(const std::string& operand, const std::string& name = {});
+    ~CliProject();
     CliProject(const CliProject&) = delete;
     CliProject& operator=(const CliProject&) = delete;
 
@@ -31,6 +32,11 @@ public:
     /// kListedProblems and a line that counts the rest. `refusal` is the export's own message,
     /// which stands for all of them should the list come out empty.
     void ReportExportProblems(const std::string& refusal);
+
+    /// After a load: warns about every live node the export would leave out or that repeats a
+    /// tag, as many as kListedProblems and a line that counts the rest; returns how many there
+    /// are.
+    std::size_t ReportExportOmissions();
 
     /// The name messages give it: its path, or "<stdin>".
     const std::string& Name() const { return m_name; }
@@ -48,17 +54,28 @@ public:
 
 private:
     bool ReadStandardInput();
+    /// Reads the rest of standard input after the first `spilled` bytes, which the unnamed
+    /// file holds, and `chunk`, into m_text.
+    bool ReadStandardInputIntoMemory(std::uint64_t spilled, std::string chunk);
+    void ReportTooLarge();
+    /// Reports each listed item of `list` through `reportOne` at the place of its node, and
+    /// counts the rest of them, `noun`s, in a note.
+    template <class List, class ReportOne>
+    void ReportAtNodes(const List& list, const char* noun, const ReportOne& reportOne);
     /// The line and column of `offset`; offsets asked for in rising order cost one pass.
     TextPosition PositionOf(std::size_t offset);
     /// Makes sure the text is there up to `end`, re-reading the file as far as that.
     void ReadTextUpTo(std::size_t end);
 
-    std::string m_path; ///< empty for standard input
+    std::string m_path; ///< empty for standard input until it has been read
     std::string m_name;
+    bool m_standardInput; ///< the operand was "-" (an empty operand is a path, if none)
+    int m_spill = -1;        ///< the unnamed file that holds standard input
+    bool m_inMemory = false; ///< standard input is in m_text, whole
     NodeGraph m_graph;
     ProjectSourceMap m_sources;
-    /// Standard input as it was read, or the start of the file as far as messages needed it:
-    /// the loader parses a text in place, so its own copy cannot be counted in.
+    /// The start of the file as far as messages needed it: the loader parses a text in
+    /// place, so its own copy cannot be counted in.
     std::string m_text;
     std::size_t m_lastOffset = 0;
     TextPosition m_lastPosition;

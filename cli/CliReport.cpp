@@ -1,77 +1,60 @@
 #include "CliReport.h"
 
-#include <unistd.h>
+#include "Diagnostics.h"
 
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 namespace
 {
-bool gReportingFailed = false;
-
-/// Writes one line to standard error in a single write where it can, so that the lines of
-/// processes sharing the stream do not interleave. A line break inside stays out: file names
-/// and messages may hold one.
-void WriteLine(std::string line)
+void ReportOf(Severity severity, std::optional<std::string> file,
+              std::optional<TextPosition> position, const std::string& message,
+              const std::string& rule = {}, std::optional<std::uint32_t> tag = std::nullopt)
 {
-    for (char& c : line)
-        if (c == '\n')
-            c = ' ';
-    line += '\n';
-    std::size_t written = 0;
-    while (written < line.size())
-    {
-        const ssize_t count = ::write(STDERR_FILENO, line.data() + written, line.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-        {
-            gReportingFailed = true;
-            return;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-}
-
-std::string Place(const TextPosition& position)
-{
-    return std::to_string(position.line) + ":" + std::to_string(position.column);
+    Report(Diagnostic{severity, std::move(file), position, message, tag, rule});
 }
 } // namespace
 
 void ReportErrorAt(const std::string& file, const TextPosition& position,
-                   const std::string& message)
+                   const std::string& message, const std::string& rule,
+                   std::optional<std::uint32_t> tag)
 {
-    WriteLine(file + ":" + Place(position) + ": error: " + message);
+    ReportOf(Severity::Error, file, position, message, rule, tag);
+}
+
+void ReportWarningAt(const std::string& file, const TextPosition& position,
+                     const std::string& message, const std::string& rule,
+                     std::optional<std::uint32_t> tag)
+{
+    ReportOf(Severity::Warning, file, position, message, rule, tag);
 }
 
 void ReportFileError(const std::string& file, const std::string& message)
 {
-    WriteLine(file + ": error: " + message);
+    ReportOf(Severity::Error, file, std::nullopt, message, "file");
 }
 
 void ReportNote(const std::string& file, const std::string& message)
 {
-    WriteLine(file + ": note: " + message);
+    ReportOf(Severity::Note, file, std::nullopt, message);
 }
 
 void ReportDone(const std::string& file, const std::string& message)
 {
-    WriteLine(file + ": " + message);
+    ReportOf(Severity::Done, file, std::nullopt, message);
 }
 
 void ReportProgramError(const std::string& message)
 {
-    WriteLine(std::string(kProgramName) + ": error: " + message);
+    ReportOf(Severity::Error, std::nullopt, std::nullopt, message);
 }
 
 void ReportProgramNote(const std::string& message)
 {
-    WriteLine(std::string(kProgramName) + ": note: " + message);
+    ReportOf(Severity::Note, std::nullopt, std::nullopt, message);
 }
-
-bool ReportingFailed() { return gReportingFailed; }
 
 bool FinishStandardOutput()
 {

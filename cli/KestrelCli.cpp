@@ -4,13 +4,15 @@
 #include "ChangesCommand.h"
 #include "CliCommands.h"
 #include "CliReport.h"
+#include "Diagnostics.h"
 #include "DiffCommand.h"
-#include "MergeCommand.h"
 #include "ImportCommand.h"
 #include "LayoutCommand.h"
+#include "MergeCommand.h"
 #include "RenderCommand.h"
 #include "text/TextConv.h"
 
+#include <wx/debug.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -69,12 +72,18 @@ const char kUsage[] =
     "  --positions    diff: list each moved node, and count a move as a difference\n"
     "  --path NAME    merge: the name messages give OURS.json (git's %P)\n"
     "  -o, --output OUT  where layout writes the project (\"-\": standard output)\n"
+    "  --strict       fail a project that has warnings, as one with errors (no export)\n"
+    "  --column-unit=UNIT  what columns count: char (the default; a tab is one), display\n"
+    "                 (screen cells: tabs stop every 8, wide characters are 2) or byte\n"
+    "  --diagnostics-format=FORM  gnu (the default: lines as below), json (one object a\n"
+    "                 line) or sarif (one SARIF 2.1.0 log when the run ends)\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "  --             end of options\n"
     "\n"
     "Messages go to standard error, one line each: FILE:LINE:COLUMN: error: MESSAGE for each\n"
-    "problem of a project, FILE: error: MESSAGE for a file that cannot be read or written.\n"
+    "problem of a project, FILE:LINE:COLUMN: warning: MESSAGE for each node the export leaves\n"
+    "out, FILE: error: MESSAGE for a file that cannot be read or written.\n"
     "Exit status: 0 on success, 1 when a project was refused or a file could not be read or\n"
     "written, 2 for a usage error.\n";
 
@@ -82,7 +91,7 @@ struct Arguments
 {
     bool help = false;
     bool version = false;
-    bool verbose = false;
+    ReportOptions report;
     std::string format;                ///< --format, for render
     bool positions = false;            ///< --positions, for diff
     bool changes = false;              ///< --changes, for render
@@ -113,6 +122,50 @@ const ValueOption* FindValueOption(const std::string& argument)
     return nullptr;
 }
 
+/// Finds `name` in a table of names and values; false with `problem` set when it is none.
+template <class Value, std::size_t N>
+bool Lookup(const std::pair<const char*, Value> (&table)[N], const std::string& name,
+            const char* what, Value& value, std::string& problem)
+{
+    std::string names;
+    for (std::size_t i = 0; i < N; ++i)
+    {
+        if (name == table[i].first)
+        {
+            value = table[i].second;
+            return true;
+        }
+        names += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + table[i].first;
+    }
+    problem = std::string("unknown ") + what + " '" + name + "' (" + names + ")";
+    return false;
+}
+
+bool SetColumnUnit(const std::string& name, std::string& problem)
+{
+    static const std::pair<const char*, ColumnUnit> units[] = {{"char", ColumnUnit::Character},
+                                                               {"display", ColumnUnit::Display},
+                                                               {"byte", ColumnUnit::Byte}};
+    ColumnUnit unit = ColumnUnit::Character;
+    if (!Lookup(units, name, "column unit", unit, problem))
+        return false;
+    SetDiagnosticsColumnUnit(unit);
+    return true;
+}
+
+bool SetFormat(const std::string& name, std::string& problem)
+{
+    static const std::pair<const char*, DiagnosticsFormat> formats[] = {
+        {"gnu", DiagnosticsFormat::Gnu},
+        {"json", DiagnosticsFormat::Json},
+        {"sarif", DiagnosticsFormat::Sarif}};
+    DiagnosticsFormat format = DiagnosticsFormat::Gnu;
+    if (!Lookup(formats, name, "diagnostics format", format, problem))
+        return false;
+    SetDiagnosticsFormat(format);
+    return true;
+}
+
 /// Options may stand anywhere before "--"; a lone "-" is an operand (standard input or output).
 bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& problem)
 {
@@ -129,7 +182,19 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments, std::string& pr
         else if (argument == "-V" || argument == "--version")
             arguments.version = true;
         else if (argument == "-v" || argument == "--verbose")
-            arguments.verbose = true;
+            arguments.report.verbose = true;
+        else if (argument == "--strict")
+            arguments.report.strict = true;
+        else if (argument.rfind("--column-unit=", 0) == 0)
+        {
+            if (!SetColumnUnit(argument.substr(14), problem))
+                return false;
+        }
+        else if (argument.rfind("--diagnostics-format=", 0) == 0)
+        {
+            if (!SetFormat(argument.substr(21), problem))
+                return false;
+        }
         else if (argument == "--positions")
             arguments.positions = true;
         else if (argument == "--changes")
@@ -182,19 +247,19 @@ int Run(const Arguments& arguments)
     {
         if (files.size() != 2)
             return UsageError("export takes a project and an output file");
-        return ExportCommand(files[0], files[1], arguments.verbose);
+        return ExportCommand(files[0], files[1], arguments.report);
     }
     if (command == "render" && arguments.changes)
     {
         if (files.size() != 3)
             return UsageError("render --changes takes an old and a new project and an output file");
-        return ChangesCommand(files[0], files[1], files[2], arguments.format, arguments.verbose);
+        return ChangesCommand(files[0], files[1], files[2], arguments.format, arguments.report.verbose);
     }
     if (command == "render")
     {
         if (files.size() != 2)
             return UsageError("render takes a project and an output file");
-        return RenderCommand(files[0], files[1], arguments.format, arguments.verbose);
+        return RenderCommand(files[0], files[1], arguments.format, arguments.report.verbose);
     }
     if (command == "diff")
         return DiffCommand(files, arguments.positions);
@@ -214,13 +279,13 @@ int Run(const Arguments& arguments)
     {
         if (files.size() != 1)
             return UsageError("layout takes one project");
-        return LayoutCommand(files[0], arguments.output, arguments.verbose);
+        return LayoutCommand(files[0], arguments.output, arguments.report.verbose);
     }
     if (command == "import")
     {
         if (files.size() != 2)
             return UsageError("import takes an XML tree and an output project");
-        return ImportCommand(files[0], files[1], arguments.verbose);
+        return ImportCommand(files[0], files[1], arguments.report.verbose);
     }
     if (command == "check")
     {
@@ -228,7 +293,7 @@ int Run(const Arguments& arguments)
             return UsageError("check takes one or more projects");
         if (std::count(files.begin(), files.end(), "-") > 1)
             return UsageError("standard input (\"-\") can be checked only once");
-        return CheckCommand(files, arguments.verbose);
+        return CheckCommand(files, arguments.report);
     }
     return UsageError("unknown command '" + command + "'");
 }
@@ -264,11 +329,20 @@ protected:
 int main(int argc, char** argv)
 {
     HoldClosedStandardStreams();
+    // A write past the file size limit (ulimit -f), standard output's included, fails with
+    // EFBIG and is reported, instead of ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     Arguments arguments;
     std::string problem;
     if (!ParseArguments(argc, argv, arguments, problem))
-        return UsageError(problem);
+    {
+        const int usage = UsageError(problem);
+        FinishDiagnostics(false);
+        return usage;
+    }
 
+    // As in the editor's release build: a toolkit assertion is no message for the user.
+    wxDISABLE_ASSERTS_IN_RELEASE_BUILD();
     // Labels are converted in the user's locale, as in the editor.
     UseUserTextLocale();
     // Without an application object of its own, wxWidgets starts a console one: its base
@@ -293,5 +367,6 @@ int main(int argc, char** argv)
         ReportProgramError(std::strerror(ENOMEM));
         status = kCliFailure;
     }
+    FinishDiagnostics(status == kCliSuccess);
     return status == kCliSuccess && ReportingFailed() ? kCliFailure : status;
 }

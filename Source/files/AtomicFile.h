@@ -2,9 +2,12 @@
 // once everything was written, so a failed write never truncates or half-writes the target.
 // The temporary file has no name until it is complete where the file system allows that
 // (O_TMPFILE), so nothing is left behind whatever ends the process; elsewhere it has a name
-// that SIGINT, SIGTERM and SIGHUP remove before they end the process.
+// that the signals which end a process (SIGINT, SIGTERM, SIGHUP, SIGQUIT...) remove before they
+// end it. A write past the file size limit fails with EFBIG instead of raising SIGXFSZ.
 #ifndef KESTREL_ATOMICFILE_H
 #define KESTREL_ATOMICFILE_H
+
+#include "files/SignalCleanup.h"
 
 #include <ostream>
 #include <streambuf>
@@ -68,6 +71,7 @@ private:
     void Fail(int error);
     void Discard();
 
+    SignalCleanup::FileSizeSignalIgnored m_fileSizeSignal;
     std::string m_path;
     std::string m_folder;
     std::string m_name;     ///< the target's name in its folder

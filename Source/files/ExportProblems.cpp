@@ -14,6 +14,17 @@
 #include <memory>
 #include <utility>
 
+std::string NamedNode(const Node& node)
+{
+    std::string name = "node " + std::to_string(node.Tag) + " (";
+    name += XmlExporting::IsValidElementName(node.NodeType)
+                ? XmlExporting::ShownText(node.NodeType)
+                : "\"" + XmlExporting::ShownText(node.NodeType) + "\"";
+    if (!node.NodeText.empty())
+        name += " \"" + XmlExporting::ShownText(node.NodeText) + "\"";
+    return name + ")";
+}
+
 namespace
 {
 using XmlExporting::CharacterDataFault;
@@ -234,14 +245,4 @@ ExportProblems FindExportProblems(const NodeGraph& graph, std::size_t listLimit,
         problem.message = Message(graph, problem, sources);
     problems.listed = std::move(found);
     return problems;
-}
-
-std::string NamedNode(const Node& node)
-{
-    std::string name = "node " + std::to_string(node.Tag) + " (";
-    name += IsValidElementName(node.NodeType) ? ShownText(node.NodeType)
-                                              : "\"" + ShownText(node.NodeType) + "\"";
-    if (!node.NodeText.empty())
-        name += " \"" + ShownText(node.NodeText) + "\"";
-    return name + ")";
 }

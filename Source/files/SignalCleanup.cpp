@@ -39,7 +39,10 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler needs lock-fre
 
 Slot gSlots[kSlots];
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+/// Every signal whose default is to end the process and that a program may be sent or raise
+/// while it writes; the faults (SIGSEGV and the like) are left to whatever reports them.
+constexpr int kSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                            SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE};
 constexpr int kSignalCount = static_cast<int>(sizeof kSignals / sizeof kSignals[0]);
 /// What each signal did before the handler was installed; written before it is installed.
 struct sigaction gPrevious[kSignalCount];
@@ -150,6 +153,43 @@ int Guard(int folderFd, const std::string& name)
         return i;
     }
     return -1;
+}
+
+namespace
+{
+int gFileSizeHolds = 0;
+bool gFileSizeIgnoredByUs = false;
+} // namespace
+
+FileSizeSignalIgnored::FileSizeSignalIgnored()
+{
+    if (gFileSizeHolds++ > 0)
+        return;
+    struct sigaction current
+    {
+    };
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || IsFunction(current) ||
+        current.sa_handler == SIG_IGN)
+        return;
+    struct sigaction ignore
+    {
+    };
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    gFileSizeIgnoredByUs = ::sigaction(SIGXFSZ, &ignore, nullptr) == 0;
+}
+
+FileSizeSignalIgnored::~FileSizeSignalIgnored()
+{
+    if (--gFileSizeHolds > 0 || !gFileSizeIgnoredByUs)
+        return;
+    struct sigaction fallback
+    {
+    };
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(SIGXFSZ, &fallback, nullptr);
+    gFileSizeIgnoredByUs = false;
 }
 
 bool Release(int index)

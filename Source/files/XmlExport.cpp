@@ -640,22 +640,26 @@ ExportCheck Refusal(std::string error)
 
 /// The bytes the file system holding `path` has free for an unprivileged user: the file's
 /// own file system when it exists (through any links), else its folder's.
-std::optional<std::uint64_t> StatFreeBytes(const std::string& path)
+std::optional<std::uint64_t> StatFreeBytes(const std::string& path, StatVfsCall statCall)
 {
     struct statvfs info
     {
     };
-    if (::statvfs(path.c_str(), &info) != 0)
+    if (statCall(path.c_str(), &info) != 0)
     {
         const std::size_t slash = path.rfind('/');
         const std::string folder =
             slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-        if (::statvfs(folder.c_str(), &info) != 0)
+        if (statCall(folder.c_str(), &info) != 0)
             return std::nullopt;
     }
+    // Many FUSE file systems answer with zeros: a file system of no blocks, or of blocks of no
+    // size, tells nothing about its free space, and the write finds out.
+    if (info.f_blocks == 0 || info.f_frsize == 0)
+        return std::nullopt;
     const std::uint64_t blocks = info.f_bavail;
     const std::uint64_t blockSize = info.f_frsize;
-    return blockSize != 0 && blocks > std::numeric_limits<std::uint64_t>::max() / blockSize
+    return blocks > std::numeric_limits<std::uint64_t>::max() / blockSize
                ? std::numeric_limits<std::uint64_t>::max()
                : blocks * blockSize;
 }
@@ -751,11 +755,15 @@ void WriteTreeXml(std::ostream& out, const NodeGraph& graph, const Node& head)
         WriteDocument(out, elements);
 }
 
-std::optional<std::uint64_t> FreeBytesFor(const std::string& path) { return StatFreeBytes(path); }
+std::optional<std::uint64_t> FreeBytesFor(const std::string& path, StatVfsCall statCall)
+{
+    return StatFreeBytes(path, statCall);
+}
 
 ExportResult ExportTreeXml(const std::string& path, const NodeGraph& graph)
 {
-    return ExportTreeXml(path, graph, FreeBytesFor);
+    return ExportTreeXml(path, graph,
+                         [](const std::string& target) { return FreeBytesFor(target); });
 }
 
 ExportResult ExportTreeXml(const std::string& path, const NodeGraph& graph,

@@ -2,6 +2,8 @@
 #ifndef KESTREL_XMLEXPORT_H
 #define KESTREL_XMLEXPORT_H
 
+#include <sys/statvfs.h>
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -10,6 +12,7 @@
 
 struct Node;
 class NodeGraph;
+
 
 /// The message shown when the graph is not a fully linked tree under a head.
 inline constexpr const char* kExportNotLinkedMessage =
@@ -51,8 +54,12 @@ ExportResult ExportTreeXml(const std::string& path, const NodeGraph& graph);
 /// How many bytes can still be written to the file system that would hold `path`; nothing
 /// when that cannot be told (the write then finds out).
 using FreeSpaceQuery = std::function<std::optional<std::uint64_t>(const std::string& path)>;
-/// The file system's own answer: what statvfs gives an unprivileged user.
-std::optional<std::uint64_t> FreeBytesFor(const std::string& path);
+/// How the file system is asked: statvfs, or a stand-in for it.
+using StatVfsCall = int (*)(const char* path, struct statvfs* info);
+/// The file system's own answer: what statvfs gives an unprivileged user, or nothing when it
+/// cannot be asked or reports no blocks or blocks of no size (as many FUSE file systems do).
+std::optional<std::uint64_t> FreeBytesFor(const std::string& path,
+                                          StatVfsCall statCall = ::statvfs);
 /// ExportTreeXml with the free space told by `freeBytes`.
 ExportResult ExportTreeXml(const std::string& path, const NodeGraph& graph,
                            const FreeSpaceQuery& freeBytes);

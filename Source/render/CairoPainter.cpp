@@ -118,7 +118,7 @@ void CairoPainter::Separator(std::int64_t left, std::int64_t right, std::int64_t
 
 void CairoPainter::Text(const wxString& text, const ScreenPoint& at, const TextSize&)
 {
-    if (text.empty())
+    if (text.empty() || NodeTextUtf8(text).empty())
         return;
     if (m_layout == nullptr)
         m_layout = NewNodeTextLayout(m_cr, text);

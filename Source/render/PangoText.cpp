@@ -15,10 +15,43 @@ constexpr int kNodeFontUnits = kNodeFontPoints * PANGO_SCALE * 96 / 72;
 
 } // namespace
 
+std::string NodeTextUtf8(const wxString& text)
+{
+    std::string utf8;
+    utf8.reserve(text.length());
+    for (const wxUniChar c : text)
+    {
+        const wxUint32 v = c.GetValue();
+        if (v < 0x80)
+            utf8 += static_cast<char>(v);
+        else if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+            return {};
+        else if (v < 0x800)
+        {
+            utf8 += static_cast<char>(0xC0 | (v >> 6));
+            utf8 += static_cast<char>(0x80 | (v & 0x3F));
+        }
+        else if (v < 0x10000)
+        {
+            utf8 += static_cast<char>(0xE0 | (v >> 12));
+            utf8 += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (v & 0x3F));
+        }
+        else
+        {
+            utf8 += static_cast<char>(0xF0 | (v >> 18));
+            utf8 += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (v & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 void SetNodeText(PangoLayout* layout, const wxString& text)
 {
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.length()));
+    const std::string utf8 = NodeTextUtf8(text);
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
 }
 
 PangoFontDescription* NewNodeFontDescription()
@@ -57,6 +90,8 @@ PangoTextMeasurer::~PangoTextMeasurer()
 TextSize PangoTextMeasurer::MeasureWhole(const wxString& text)
 {
     // An empty text measures 0 x 0, as the toolkit says, not one empty line.
+    // A text that cannot be converted is measured as the toolkit measures it: as no text,
+    // one line high.
     if (text.empty())
         return {};
     SetNodeText(m_layout, text);
@@ -92,4 +127,32 @@ int PangoTextMeasurer::Baseline()
 {
     SetNodeText(m_layout, "X");
     return PANGO_PIXELS(pango_layout_get_baseline(m_layout));
+}
+
+std::string PangoTextMeasurer::FaceName()
+{
+    PangoFontDescription* wanted = NewNodeFontDescription();
+    PangoFont* font = pango_context_load_font(pango_layout_get_context(m_layout), wanted);
+    pango_font_description_free(wanted);
+    if (font == nullptr)
+        return {};
+    PangoFontDescription* used = pango_font_describe(font);
+    const char* family = pango_font_description_get_family(used);
+    std::string name = family != nullptr ? family : "";
+    pango_font_description_free(used);
+    g_object_unref(font);
+    return name;
+}
+
+std::vector<double> PangoTextMeasurer::TabStops(const std::string& line)
+{
+    pango_layout_set_text(m_layout, line.data(), static_cast<int>(line.size()));
+    std::vector<double> stops;
+    for (std::size_t at = line.find('\t'); at != std::string::npos; at = line.find('\t', at + 1))
+    {
+        PangoRectangle place;
+        pango_layout_index_to_pos(m_layout, static_cast<int>(at + 1), &place);
+        stops.push_back(static_cast<double>(place.x) / PANGO_SCALE);
+    }
+    return stops;
 }

@@ -9,12 +9,19 @@
 #include <wx/hashmap.h>
 #include <wx/string.h>
 
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoFontDescription PangoFontDescription;
+
+/// `text` in UTF-8 as the toolkit converts it for drawing: empty, with nothing drawn or
+/// measured, when a character has no UTF-8 form (a code point above U+10FFFF or a surrogate,
+/// which a label of such bytes converts to), where the toolkit would assert.
+std::string NodeTextUtf8(const wxString& text);
 
 /// The node font as pango describes it. Owned by the caller (pango_font_description_free).
 PangoFontDescription* NewNodeFontDescription();
@@ -38,6 +45,12 @@ public:
     TextSize MeasureWhole(const wxString& text);
     /// How far below a text's top its first baseline lies.
     int Baseline();
+    /// The family of the face that the node font is drawn in here ("DejaVu Sans" where there
+    /// is no Tahoma).
+    std::string FaceName();
+    /// Where each piece of `line` (UTF-8, one line) that follows a tab starts, in pixels from
+    /// the line's start, as pango lays the line out: one figure for each tab.
+    std::vector<double> TabStops(const std::string& line);
 
 private:
     cairo_surface_t* m_surface;

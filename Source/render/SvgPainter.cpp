@@ -1,7 +1,12 @@
 #include "render/SvgPainter.h"
 
+#include "render/PangoText.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 namespace
 {
@@ -118,18 +123,14 @@ const char* Entity(wxUint32 c)
 {
     switch (c)
     {
-    case '&':
-        return "&amp;";
-    case '<':
-        return "&lt;";
-    case '>':
-        return "&gt;";
-    case '"':
-        return "&quot;";
-    case '\'':
-        return "&apos;";
-    default:
-        return nullptr;
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&apos;";
+    // A reader would turn a raw CR into a line feed.
+    case '\r': return "&#13;";
+    default: return nullptr;
     }
 }
 
@@ -152,7 +153,7 @@ std::string Utf8Of(const wxString& text)
     {
         const wxUint32 v = c.GetValue();
         if (!IsPlainAscii(v))
-            return text.utf8_string();
+            return NodeTextUtf8(text);
         out += static_cast<char>(v);
     }
     return out;
@@ -199,8 +200,8 @@ std::string XmlEscaped(const std::string& utf8)
 }
 
 SvgPainter::SvgPainter(std::ostream& out, std::int64_t width, std::int64_t height, int baseline,
-                       int lineHeight)
-    : m_out(out), m_baseline(baseline), m_lineHeight(lineHeight)
+                       int lineHeight, SvgTextLayout layout)
+    : m_out(out), m_baseline(baseline), m_lineHeight(lineHeight), m_layout(std::move(layout))
 {
     std::string& b = m_buffer;
     b += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
@@ -211,10 +212,23 @@ SvgPainter::SvgPainter(std::ostream& out, std::int64_t width, std::int64_t heigh
     b += ' ';
     Number(b, height);
     b += "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    // The node font, its size in pixels to three places.
+    // The face that measured the texts first, then the node font's own names. Pixel sizes:
+    // the node font is 10 points at 96 dots an inch.
+    std::string face;
+    for (const char c : m_layout.face)
+        if (c != '\'' && c != '\\' && c != '"')
+            face += c;
+    std::vector<std::string> names{face};
+    for (const char* name : {kNodeFontFace, "DejaVu Sans"})
+        if (face != name)
+            names.emplace_back(name);
     b += "<g font-family=\"";
-    b += kNodeFontFace;
-    b += ", 'DejaVu Sans', sans-serif\" font-size=\"";
+    for (const std::string& name : names)
+        if (!name.empty())
+            b += (name.find(' ') == std::string::npos ? XmlEscaped(name)
+                                                      : "'" + XmlEscaped(name) + "'") +
+                 ", ";
+    b += "sans-serif\" font-size=\"";
     char size[32];
     b.append(
         size,
@@ -297,7 +311,8 @@ void SvgPainter::Separator(std::int64_t left, std::int64_t right, std::int64_t y
 
 void SvgPainter::Text(const wxString& text, const ScreenPoint& at, const TextSize& size)
 {
-    if (text.empty())
+    const std::string all = Utf8Of(text);
+    if (all.empty())
         return;
     std::string& b = m_buffer;
     b += "<rect";
@@ -313,24 +328,67 @@ void SvgPainter::Text(const wxString& text, const ScreenPoint& at, const TextSiz
     Attribute(b, "x", D(at.x));
     Attribute(b, "y", D(at.y + m_baseline));
     b += '>';
-    // One line of the text for each line of the picture.
-    const std::string all = Utf8Of(text);
+    // One line of the text for each line of the picture, broken where pango breaks it; the
+    // text ends at a NUL, as pango's does.
+    const std::string_view shown(all.data(), std::min(all.find('\0'), all.size()));
     std::size_t start = 0;
     for (int line = 0;; ++line)
     {
-        const std::size_t end = all.find('\n', start);
-        b += "<tspan";
-        Attribute(b, "x", D(at.x));
-        Attribute(b, "y", D(at.y + m_baseline + line * m_lineHeight));
-        b += '>';
-        AppendEscaped(b, all.data() + start, (end == std::string::npos ? all.size() : end) - start);
-        b += "</tspan>";
-        if (end == std::string::npos)
+        std::size_t end = start;
+        std::size_t breakLength = 0;
+        for (; end < shown.size(); ++end)
+        {
+            if (shown[end] == '\n')
+                breakLength = 1;
+            else if (shown[end] == '\r')
+                breakLength = end + 1 < shown.size() && shown[end + 1] == '\n' ? 2 : 1;
+            else if (shown.compare(end, 3, "\xE2\x80\xA8") == 0 ||
+                     shown.compare(end, 3, "\xE2\x80\xA9") == 0)
+                breakLength = 3;
+            if (breakLength != 0)
+                break;
+        }
+        LineOfText(std::string(shown.substr(start, end - start)), D(at.x),
+                   D(at.y + m_baseline + line * m_lineHeight),
+                   breakLength != 0 && shown[end] == '\r');
+        if (breakLength == 0)
             break;
-        start = end + 1;
+        start = end + breakLength;
     }
     b += "</text>\n";
     Flush();
+}
+
+/// One line in a tspan, and each piece after a tab in one of its own where pango put it; a CR
+/// that ends the line stays in the text as a reference, which XML readers keep.
+void SvgPainter::LineOfText(const std::string& line, double x, double y, bool endsInReturn)
+{
+    std::string& b = m_buffer;
+    std::vector<double> stops;
+    if (m_layout.tabStops && line.find('\t') != std::string::npos)
+        stops = m_layout.tabStops(line);
+    std::size_t start = 0;
+    for (std::size_t piece = 0;; ++piece)
+    {
+        const std::size_t tab = stops.empty() ? std::string::npos : line.find('\t', start);
+        const std::size_t end = tab == std::string::npos ? line.size() : tab;
+        b += "<tspan";
+        Attribute(b, "x", x + (piece == 0 ? 0.0 : stops[piece - 1]));
+        Attribute(b, "y", y);
+        b += '>';
+        AppendEscaped(b, line.data() + start, end - start);
+        if (tab == std::string::npos || piece >= stops.size())
+        {
+            if (tab != std::string::npos)
+                AppendEscaped(b, line.data() + end, line.size() - end);
+            if (endsInReturn)
+                b += Entity('\r');
+            b += "</tspan>";
+            return;
+        }
+        b += "</tspan>";
+        start = tab + 1;
+    }
 }
 
 void SvgPainter::BeginLink(const LinkPicture& link) { m_linkPen = link.pen; }

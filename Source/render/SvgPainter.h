@@ -5,17 +5,30 @@
 
 #include "scene/ScenePainter.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
+
+/// How the text was laid out where it was measured, for placing what SVG cannot place alone.
+struct SvgTextLayout
+{
+    /// The face that measured the text, named first in the document's font family.
+    std::string face;
+    /// Where each piece of one line of text (UTF-8, without line breaks) after a tab starts,
+    /// in pixels from the line's start: one figure for each tab.
+    std::function<std::vector<double>(const std::string& line)> tabStops;
+};
 
 class SvgPainter : public ScenePainter
 {
 public:
     /// Writes the document's start for a picture of `width` x `height` pixels, on white.
     /// `baseline`: how far below a text's top its first baseline lies; `lineHeight`: the
-    /// height of one line of text.
+    /// height of one line of text. Without `layout`, tabs stand as they are and the node
+    /// font is asked for by its names alone.
     SvgPainter(std::ostream& out, std::int64_t width, std::int64_t height, int baseline,
-               int lineHeight);
+               int lineHeight, SvgTextLayout layout = {});
     /// Writes the document's end.
     void Finish();
 
@@ -32,11 +45,13 @@ public:
 private:
     void Flush();
     void StrokeSteps(const PathStep* steps, std::size_t count);
+    void LineOfText(const std::string& line, double x, double y, bool endsInReturn);
 
     std::ostream& m_out;
     std::string m_buffer;
     int m_baseline;
     int m_lineHeight;
+    SvgTextLayout m_layout;
     Rgb8 m_outline{};
     Rgb8 m_fill{};
     Rgb8 m_linkPen{};
@@ -46,7 +61,7 @@ private:
 /// for whole numbers and halves.
 void AppendSvgNumber(std::string& out, double v);
 
-/// `text` with the five XML specials escaped and characters XML cannot hold replaced by
+/// `text` with the five XML specials and CR escaped and characters XML cannot hold replaced by
 /// U+FFFD.
 std::string XmlEscaped(const std::string& utf8);
 

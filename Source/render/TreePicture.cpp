@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -120,8 +121,11 @@ void TreePicture::PaintIn(ScenePainter& painter, const ScreenBox& frame,
 
 void WriteTreeSvg(const TreePicture& picture, PangoTextMeasurer& measurer, std::ostream& out)
 {
+    SvgTextLayout layout;
+    layout.face = measurer.FaceName();
+    layout.tabStops = [&measurer](const std::string& line) { return measurer.TabStops(line); };
     SvgPainter painter(out, picture.Width(), picture.Height(), measurer.Baseline(),
-                       measurer.MeasureWhole("X").height);
+                       measurer.MeasureWhole("X").height, std::move(layout));
     picture.Paint(painter);
     painter.Finish();
 }

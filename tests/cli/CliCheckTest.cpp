@@ -59,7 +59,8 @@ std::vector<CheckCase> CheckCases()
          {"check", cycle, good, comma, missing},
          1,
          {cycleLines[0], cycleLines[1], cycleLines[2],
-          comma + ":4:1: error: not valid JSON: Invalid value",
+          comma + ":4:1: error: not valid JSON: a comma before the closing ']' (a trailing comma), "
+                  "which JSON does not allow",
           missing + ": error: the file cannot be opened: No such file or directory"}},
         {"VerboseMixesBoth",
          {"check", "-v", good, cycle},
@@ -101,6 +102,24 @@ TEST(CliCheckAll, EveryProjectFixtureLoads)
     EXPECT_EQ(result.err.find("not a valid project"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find(": error: the file"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find(Project("projects/export_example.json")), std::string::npos);
+}
+
+// An empty operand is a path that names no file, not standard input, and messages name it as
+// it was given.
+TEST(CliCheckAll, AnEmptyOperandIsAPathThatNamesNoFile)
+{
+    ProcessOptions input;
+    input.stdinText = ReadFileBytes(Project("projects/export_example.json"));
+    for (const std::string format : {"gnu", "json"})
+    {
+        const ProcessResult result = RunCli({"--diagnostics-format=" + format, "check", ""}, input);
+        EXPECT_EQ(result.status, 1);
+        const std::string reason = "the file cannot be opened: No such file or directory";
+        EXPECT_EQ(result.err, format == "gnu" ? ": error: " + reason + "\n"
+                                              : "{\"file\": \"\", \"severity\": \"error\", "
+                                                "\"message\": \"" +
+                                                    reason + "\"}\n");
+    }
 }
 
 // Files that are not regular files are refused at once, without blocking on a FIFO that

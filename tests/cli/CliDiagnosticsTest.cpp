@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -53,18 +58,18 @@ std::vector<PlaceCase> PlaceCases()
     const std::string node1 = kNode1;
     std::vector<PlaceCase> cases{
         Fixture("bad_escape", "3:42", "not valid JSON: Invalid escape character in string"),
-        Fixture("bom", "1:1", "not valid JSON: Invalid value"),
-        Fixture("comment", "1:17", "not valid JSON: Missing a name for object member"),
+        Fixture("bom", "1:1", "not valid JSON: the file starts with a byte-order mark"),
+        Fixture("comment", "1:17", "not valid JSON: a comment, which JSON does not allow"),
         Fixture("empty", "1:1", "not valid JSON: The document is empty"),
         Fixture("whitespace_only", "3:1", "not valid JSON: The document is empty"),
         Fixture("lone_surrogate", "3:39",
                 "not valid JSON: The surrogate pair in string is invalid"),
-        Fixture("nan", "3:61", "not valid JSON: Invalid value"),
+        Fixture("nan", "3:61", "not valid JSON: 'NaN' is no JSON number"),
         Fixture("raw_control_char", "3:42", "not valid JSON: Invalid escape character"),
         Fixture("second_root", "5:1", "not valid JSON: The document root must not be followed"),
-        Fixture("single_quotes", "3:38", "not valid JSON: Invalid value"),
+        Fixture("single_quotes", "3:38", "not valid JSON: a text in single quotes"),
         Fixture("text_after_root", "5:1", "not valid JSON: The document root must not be followed"),
-        Fixture("trailing_comma", "4:1", "not valid JSON: Invalid value"),
+        Fixture("trailing_comma", "4:1", "not valid JSON: a comma before the closing ']'"),
         Fixture("unterminated", "4:2", "not valid JSON: Missing a comma or '}' after an object"),
         Fixture("zero_byte_after_root", "5:1", "not valid JSON: the file holds a zero byte"),
         Fixture("root_array", "1:1", "not a valid project: the document is not a JSON object"),
@@ -127,7 +132,7 @@ std::vector<PlaceCase> PlaceCases()
          "{\"TagCount\": 0, \"Note\": \"a\\nb\\nc\", \"Nodes\": 7}", "1:45",
          "not a valid project: its \"Nodes\" is not an array"},
         {"ASyntaxErrorAfterAGreekKey", "", "{\"TagCount\": 0, \"Nodes\": [], \"Ω\": 1,}", "1:37",
-         "not valid JSON: Missing a name for object member"},
+         "not valid JSON: a comma before the closing '}' (a trailing comma)"},
         {"BytesThatAreNoUtf8CountOneEach", "",
          "{\"TagCount\": 0, \"X\": \"\xFF\xFE\", \"Nodes\": 7}", "1:37",
          "not a valid project: its \"Nodes\" is not an array"},
@@ -380,6 +385,69 @@ TEST_F(CliStandardInput, LargerThanAProjectFileMayBeIsRefused)
                           "1073741824 bytes; a project file may have at most 1073741824 bytes)\n");
 }
 
+// A file redirected to standard input is refused from its size, without reading it, as the
+// same file named by its path would be.
+TEST_F(CliStandardInput, ARedirectedFileLargerThanAProjectFileMayBeIsRefusedUnread)
+{
+    TempDir dir;
+    const std::string sparse = dir.File("sparse.json");
+    WriteFileBytes(sparse, "");
+    ASSERT_EQ(::truncate(sparse.c_str(), (off_t{1} << 30) + 1), 0);
+    ProcessOptions redirected;
+    redirected.stdinFile = sparse;
+    const ProcessResult result = RunCli({"check", "-"}, redirected);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "<stdin>: error: standard input is too large to load (more than "
+                          "1073741824 bytes; a project file may have at most 1073741824 bytes)\n");
+}
+
+/// The largest resident size that a child of this process reached, in bytes.
+std::uint64_t PeakOfChildren()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+}
+
+// Standard input is held once, in the loader's buffer: not copied for the parse, and not
+// grown by doubling. So a refusal above 1 GiB costs next to nothing, and a large input little
+// more than its size, beyond what a run on a small input takes. (Each test runs in a process
+// of its own, so the peak is this test's; a child counts this process's memory until it starts
+// the program, the same in every run.)
+TEST_F(CliStandardInput, IsHeldOnceWhateverItsSize)
+{
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    ProcessOptions small;
+    small.stdinText = ReadFileBytes(Good());
+    ASSERT_EQ(RunCli({"check", "-"}, small).status, 0);
+    const std::uint64_t base = PeakOfChildren();
+    // Room for what a run does besides holding the text (under sanitizers too).
+    constexpr std::uint64_t kSlack = 64 * kMiB;
+
+    ProcessOptions tooLarge;
+    tooLarge.stdinText = std::string(kMiB, ' ');
+    tooLarge.stdinRepeat = 1024 + 1;
+    const ProcessResult refused = RunCli({"check", "-"}, tooLarge);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_LT(PeakOfChildren(), base + kSlack) << "the refusal of 1 GiB and 1 MiB";
+
+    // 256 MiB of spaces before a project, all of which the parser reads, through a pipe. The
+    // test holds none of it: a child shares this process's memory until it starts the program.
+    TempDir dir;
+    {
+        std::ofstream file(dir.File("large.json"), std::ios::binary);
+        const std::string spaces(kMiB, ' ');
+        for (int i = 0; i < 256; ++i)
+            file << spaces;
+        file << ReadFileBytes(Good());
+    }
+    const ProcessResult loaded =
+        RunProcess({"/bin/sh", "-c",
+                    "cat '" + dir.File("large.json") + "' | '" + KESTREL_CLI_PATH + "' check -"});
+    EXPECT_EQ(loaded.status, 0) << loaded.err;
+    EXPECT_LT(PeakOfChildren(), base + 256 * kMiB + kSlack);
+}
+
 // ---- Writes that fail, and file names that are no text
 // --------------------------------------------
 
@@ -465,6 +533,7 @@ TEST(CliFileName, ThatIsNoTextIsCheckedAndNamedAsItIs)
     WriteFileBytes(project, ReadFileBytes(TestDataPath("malformed/trailing_comma.json")));
     const ProcessResult refused = RunCli({"check", project});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, project + ":4:1: error: not valid JSON: Invalid value\n");
+    EXPECT_EQ(refused.err, project + ":4:1: error: not valid JSON: a comma before the closing "
+                                     "']' (a trailing comma), which JSON does not allow\n");
 }
 } // namespace

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -34,15 +38,31 @@ EditorOutcome ExportLikeTheEditor(const std::string& project, const std::string&
     return outcome;
 }
 
-/// Whether `err` is a list of the problems of `project`, each at a place in it.
+/// Whether `err` is a list of the problems of `project`, each at a place in it, after the
+/// warnings about what the export would leave out.
 void ExpectProblemLines(const std::string& err, const std::string& project)
 {
     const std::vector<Diagnostic> lines = ParseDiagnostics(err, project);
     EXPECT_FALSE(lines.empty());
+    bool error = false;
     for (const Diagnostic& line : lines)
     {
         EXPECT_GT(line.line, 0) << line.message;
-        EXPECT_EQ(line.kind, "error") << line.message;
+        EXPECT_EQ(line.kind, error ? "error" : line.kind)
+            << "warnings come first: " << line.message;
+        EXPECT_TRUE(line.kind == "error" || line.kind == "warning") << line.message;
+        error |= line.kind == "error";
+    }
+    EXPECT_TRUE(error) << err;
+}
+
+/// Whether `err` holds nothing but warnings about `project`, each at a place in it.
+void ExpectOnlyWarnings(const std::string& err, const std::string& project)
+{
+    for (const Diagnostic& line : ParseDiagnostics(err, project))
+    {
+        EXPECT_GT(line.line, 0) << line.message;
+        EXPECT_EQ(line.kind, "warning") << line.message;
     }
 }
 
@@ -72,10 +92,10 @@ TEST_P(CliExportOfProject, WritesWhatTheEditorWritesOrRefusesAsItDoes)
         const std::string expected = ReadFileBytes(editorFile);
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(toFile.status, 0);
-        EXPECT_EQ(toFile.err, "");
+        ExpectOnlyWarnings(toFile.err, project);
         EXPECT_EQ(ReadFileBytes(output), expected);
         EXPECT_EQ(toStdout.status, 0);
-        EXPECT_EQ(toStdout.err, "");
+        EXPECT_EQ(toStdout.err, toFile.err);
         EXPECT_EQ(toStdout.out, expected);
         const std::string ownGolden =
             TestDataPath("expected/" + GetParam().substr(0, GetParam().rfind('.')) + ".xml");
@@ -134,7 +154,14 @@ TEST_P(CliExportOfMalformedFile, IsRefusedWithTheReadersReasonAndWritesNothing)
         const std::vector<Diagnostic> lines = ParseDiagnostics(result.err, project);
         ASSERT_EQ(lines.size(), 1u) << result.err;
         EXPECT_GT(lines[0].line, 0) << result.err;
-        EXPECT_EQ(lines[0].message, editor.load.ErrorWithoutOffset());
+        // The reader's reason, or for the usual mistakes of hand-written JSON one that names
+        // the mistake (CliReasonsTest).
+        const std::string_view reason = editor.load.ErrorWithoutOffset();
+        if (lines[0].message != reason)
+        {
+            EXPECT_EQ(reason.rfind("not valid JSON: ", 0), 0u) << reason;
+            EXPECT_EQ(lines[0].message.rfind("not valid JSON: ", 0), 0u) << lines[0].message;
+        }
     }
     EXPECT_EQ(ReadFileBytes(output), kPreviousContents);
     EXPECT_EQ(FolderEntries(m_dir.Path()), std::vector<std::string>{"cli.xml"});
@@ -217,6 +244,41 @@ TEST(CliExport, AStandardOutputThatCannotBeWrittenIsReported)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
               "kestrel-cli: error: cannot write to standard output: No space left on device\n");
+}
+
+// Under a file size limit (ulimit -f) the write past it fails with the system's reason, to a
+// file (named temporary or not) and to standard output alike, instead of SIGXFSZ ending the
+// program without a word and leaving a part of the export.
+TEST(CliExport, AWritePastTheFileSizeLimitIsReported)
+{
+    std::string project = "{\"TagCount\": 5000, \"Nodes\": [" +
+                          NodeJson("Selector", "", true, 0, -1);
+    for (unsigned tag = 1; tag < 5000; ++tag)
+        project += ",\n" + NodeJson("Action", "a leaf with a label of some length", false, tag, 0);
+    project += "]}";
+    TempDir dir;
+    const std::string output = dir.File("tree.xml");
+    WriteFileBytes(output, kPreviousContents);
+    ProcessOptions toFile;
+    toFile.stdinText = project;
+    ProcessOptions toStdout = toFile;
+    toStdout.stdoutFile = dir.File("stdout.xml");
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const rlimit small{64 << 10, old.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ProcessResult file = RunCli({"export", "-", output}, toFile);
+    const ProcessResult stream = RunCli({"export", "-", "-"}, toStdout);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+
+    const std::string tooLarge = std::strerror(EFBIG);
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.err, output + ": error: cannot write the export: " + tooLarge + "\n");
+    EXPECT_EQ(ReadFileBytes(output), kPreviousContents);
+    EXPECT_EQ(stream.status, 1);
+    EXPECT_EQ(stream.err, "kestrel-cli: error: cannot write to standard output: " + tooLarge + "\n");
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"stdout.xml", "tree.xml"}));
 }
 
 // ---- Hostile projects ------------------------------------------------------------------------

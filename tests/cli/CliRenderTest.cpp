@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -95,5 +97,62 @@ TEST(CliRender, APngLargerThanCairoAllowsIsRefusedWithItsSize)
     EXPECT_NE(png.err.find("SVG"), std::string::npos) << png.err;
     EXPECT_FALSE(FileExists(dir.File("wide.png")));
     EXPECT_EQ(RunCli({"render", dir.File("wide.json"), dir.File("wide.svg")}).status, 0);
+}
+} // namespace
+
+namespace
+{
+// Labels as the canvas draws them (the GUI tests hold the PNG up against it), and the SVG
+// showing the same: bytes that are no UTF-8 and a sequence beyond U+10FFFF draw nothing (the
+// toolkit cannot convert them) and make no toolkit message; a NUL ends the text; a tab stops
+// where pango's tab stops are; a CR breaks the line and stays in the text as a reference.
+TEST(CliRender, OddLabelsAreDrawnAsTheCanvasDrawsThemInBothFormats)
+{
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    TempDir dir;
+    const std::string project = TestDataPath("render/odd_labels.json");
+    for (const char* format : {"png", "svg"})
+    {
+        SCOPED_TRACE(format);
+        const ProcessResult result =
+            RunCli({"render", project, dir.File(std::string("odd.") + format)});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+    }
+    const std::string svg = ReadFileBytes(dir.File("odd.svg"));
+    EXPECT_EQ(svg.find("byte"), std::string::npos);
+    EXPECT_EQ(svg.find("beyond"), std::string::npos);
+    EXPECT_NE(svg.find("<tspan x=\"380\" y=\"260\">nul </tspan></text>"), std::string::npos);
+    // The label of the node at x 560 starts there, and "here" after the tab one stop further.
+    const std::string tab = "<tspan x=\"560\" y=\"260\">tab</tspan><tspan x=\"";
+    const std::size_t at = svg.find(tab);
+    ASSERT_NE(at, std::string::npos) << svg;
+    const double stop = std::stod(svg.substr(at + tab.size()));
+    EXPECT_GT(stop, 560 + 20); // past "tab"
+    EXPECT_NE(svg.find("y=\"260\">here</tspan>", at), std::string::npos);
+    // Lines 17 pixels apart.
+    EXPECT_NE(svg.find("<tspan x=\"740\" y=\"260\">cr&#13;</tspan><tspan x=\"740\" "
+                       "y=\"277\">here</tspan>"),
+              std::string::npos);
+    // Where there is no Tahoma, the face that measured the texts is DejaVu Sans.
+    EXPECT_NE(svg.find("font-family=\"'DejaVu Sans', Tahoma, sans-serif\""), std::string::npos);
+    EXPECT_EQ(std::system(("xmllint --noout " + dir.File("odd.svg")).c_str()), 0);
+}
+
+// The PNG of a label with a NUL is that of the label cut short there.
+TEST(CliRender, APngLabelEndsAtANul)
+{
+    TempDir dir;
+    for (const auto& [name, label] :
+         {std::pair<const char*, const char*>{"nul", "nul \\u0000 here"}, {"cut", "nul "}})
+    {
+        WriteFileBytes(dir.File(std::string(name) + ".json"),
+                       Project(NodeJson(0, -1, 0, 0, label, "Action", true), 1));
+        const ProcessResult result = RunCli(
+            {"render", dir.File(std::string(name) + ".json"), dir.File(std::string(name) + ".png")});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("nul.png")), ReadFileBytes(dir.File("cut.png")));
 }
 } // namespace

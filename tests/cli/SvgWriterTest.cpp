@@ -62,10 +62,10 @@ TEST(SvgNumber, IsTheShortestFormOfEveryWholeNumberHalfAndOtherValue)
 
 TEST(SvgText, AsciiIsEscapedAsXmlEscapedDoesIt)
 {
-    // Every ASCII character but NUL and the line break, which ends a tspan.
+    // Every ASCII character but NUL and the line breaks, LF and CR, which end a tspan.
     std::string ascii;
     for (int c = 1; c < 0x80; ++c)
-        if (c != '\n')
+        if (c != '\n' && c != '\r')
             ascii += static_cast<char>(c);
     std::ostringstream out;
     SvgPainter painter(out, 10, 10, 12, 16);

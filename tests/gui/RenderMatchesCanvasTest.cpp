@@ -46,6 +46,9 @@ TEST_P(RenderMatchesCanvas, PngHasTheCanvasPixelsAndSvgComesClose)
     const Fixture& f = GetParam();
     const std::string project = TestDataPath(std::string("render/") + f.file);
     ASSERT_TRUE(LoadProjectFile(project, gNodeGraph).ok);
+    // The command line converts labels in the locale its environment names, as the canvas
+    // does in the one the tests set.
+    ::setenv("LC_ALL", "C.UTF-8", 1);
     TempDir dir;
     const ProcessResult png = RunCli({"render", project, dir.File("tree.png")});
     ASSERT_EQ(png.status, 0) << png.err;
@@ -54,7 +57,12 @@ TEST_P(RenderMatchesCanvas, PngHasTheCanvasPixelsAndSvgComesClose)
     const wxImage picture = LoadPng(dir.File("tree.png"));
 
     Canvas()->m_panOffset = wxPoint(-f.origin.x, -f.origin.y);
+    // As in the editor, built with assertions off: a label the toolkit cannot convert to
+    // UTF-8 asserts, and is then neither measured nor drawn.
+    const wxAssertHandler_t testHandler = wxSetAssertHandler(nullptr);
     const wxImage canvas = RenderImage();
+    wxSetAssertHandler(testHandler);
+
     const int w = std::min(picture.GetWidth(), canvas.GetWidth());
     const int h = std::min(picture.GetHeight(), canvas.GetHeight());
     int inked = 0;
@@ -99,6 +107,8 @@ const Fixture kFixtures[] = {
     {"colours.json", {10, 0}},      // leftmost body at x 20; topmost connector at y 10
     {"long_labels.json", {10, 0}},  // at x 20; y 10
     {"crossing.json", {30, -40}},   // at x 40; the curve into "above" bends from y -30
+    // Labels of bytes that are no UTF-8, of a sequence beyond U+10FFFF, with a NUL, a tab, a CR.
+    {"odd_labels.json", {10, 0}}, // at x 20; y 10
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, RenderMatchesCanvas, ::testing::ValuesIn(kFixtures),

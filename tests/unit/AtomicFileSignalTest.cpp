@@ -18,6 +18,7 @@
 #include <thread>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,9 +38,10 @@ enum class Job
 enum class Prelude
 {
     None,
-    ChainToExit,   ///< a SIGTERM handler that ends the process was there first
-    ChainToReturn, ///< a SIGTERM handler that lets the process go on was there first
-    IgnoreHangUp,  ///< SIGHUP is ignored
+    ChainToExit,        ///< a SIGTERM handler that ends the process was there first
+    ChainToReturn,      ///< a SIGTERM handler that lets the process go on was there first
+    IgnoreHangUp,       ///< SIGHUP is ignored
+    SmallFileSizeLimit, ///< files may grow to 1 MiB only, and SIGXFSZ does what it does by default
 };
 
 /// A tree whose project file and export are some megabytes each.
@@ -125,6 +127,16 @@ int RunChildIfAsked()
     words >> job >> named >> prelude >> fd;
     std::getline(words >> std::ws, target);
     ForceNamedTemporaryFiles(named != 0);
+    if (static_cast<Prelude>(prelude) == Prelude::SmallFileSizeLimit)
+    {
+        NodeGraph graph;
+        BuildBigTree(graph);
+        const rlimit small{1 << 20, 1 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const ExportResult result = ExportTreeXml(target, graph);
+        WriteAll(fd, result.ok ? "exported" : result.error);
+        ::_exit(0);
+    }
     if (static_cast<Prelude>(prelude) != Prelude::None)
     {
         WriteAll(fd, RunPrelude(static_cast<Prelude>(prelude), target));
@@ -162,9 +174,12 @@ ChildEnd RunInChild(Job job, bool named, Prelude prelude, const std::string& tar
     if (child == 0)
     {
         ::close(channel[0]);
-        // As a process started from a terminal: the signals do what they do by default.
-        for (const int each : {SIGINT, SIGTERM, SIGHUP})
+        // As a process started from a terminal: the signals do what they do by default, but
+        // those that dump core leave no core file.
+        for (const int each : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXFSZ})
             std::signal(each, SIG_DFL);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         ::setenv(kChildVariable, request.c_str(), 1);
         char self[] = "/proc/self/exe";
         char* const argv[] = {self, nullptr};
@@ -221,7 +236,8 @@ const SignalCase kSignalCases[] = {
     {"unnamed_SIGINT", false, SIGINT}, {"unnamed_SIGTERM", false, SIGTERM},
     {"unnamed_SIGHUP", false, SIGHUP}, {"unnamed_SIGKILL", false, SIGKILL},
     {"named_SIGINT", true, SIGINT},    {"named_SIGTERM", true, SIGTERM},
-    {"named_SIGHUP", true, SIGHUP},
+    {"named_SIGHUP", true, SIGHUP},    {"named_SIGQUIT", true, SIGQUIT},
+    {"named_SIGUSR1", true, SIGUSR1},  {"named_SIGALRM", true, SIGALRM},
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
@@ -326,6 +342,26 @@ TEST(AtomicFileSignalHandler, PassesTheSignalOnToTheHandlerThatWasThereBefore)
         EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"project.json"});
         EXPECT_EQ(ReadFileBytes(target),
                   c.replaced ? std::string(1 << 20, 'h') + "end" : std::string(kOldContents));
+    }
+}
+// A write past the file size limit raises SIGXFSZ, which by default ends the process without a
+// word and leaves a named temporary file of the size reached. The export fails with the
+// system's reason instead, and leaves the old file alone and nothing beside it.
+TEST(AtomicFileSignalHandler, AWritePastTheFileSizeLimitFailsWithAReason)
+{
+    for (const bool named : {true, false})
+    {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        TempDir dir;
+        const std::string target = dir.File("tree.xml");
+        WriteFileBytes(target, kOldContents);
+        const ChildEnd end =
+            RunInChild(Job::Export, named, Prelude::SmallFileSizeLimit, target, 0, {});
+        ASSERT_TRUE(WIFEXITED(end.status)) << "status " << end.status;
+        EXPECT_EQ(WEXITSTATUS(end.status), 0);
+        EXPECT_EQ(end.written, std::strerror(EFBIG));
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"tree.xml"});
+        EXPECT_EQ(ReadFileBytes(target), kOldContents);
     }
 }
 } // namespace

@@ -21,6 +21,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -269,6 +271,67 @@ TEST(XmlExportFreeSpace, TheFileSystemIsAskedAboutTheTargetOrItsFolder)
     WriteFileBytes(dir.File("there.xml"), "x");
     EXPECT_TRUE(FreeBytesFor(dir.File("there.xml")).has_value());
     EXPECT_FALSE(FreeBytesFor(dir.File("missing/tree.xml")).has_value());
+}
+
+/// What the stand-in for statvfs answers, for every path.
+struct statvfs gStatAnswer;
+int AnswerStat(const char*, struct statvfs* info)
+{
+    *info = gStatAnswer;
+    return 0;
+}
+
+struct StatCase
+{
+    const char* name;
+    unsigned long blocks, available, blockSize;
+    std::optional<std::uint64_t> free;
+};
+
+// What the file system says, and what is made of it: zeros, which many FUSE file systems
+// answer, mean nothing is known; a file system of blocks that has none left is full.
+TEST(XmlExportFreeSpace, AnAnswerOfNoBlocksOrNoBlockSizeTellsNothing)
+{
+    const StatCase cases[] = {
+        {"AllZeros", 0, 0, 0, std::nullopt},
+        {"NoBlocks", 0, 0, 4096, std::nullopt},
+        {"NoBlockSize", 1000, 10, 0, std::nullopt},
+        {"Full", 1000, 0, 4096, 0},
+        {"SomeFree", 1000, 10, 4096, 40960},
+        {"MoreThanAnyFigure", 1000, ~0ul, 1ul << 20, std::numeric_limits<std::uint64_t>::max()},
+    };
+    for (const StatCase& stat : cases)
+    {
+        SCOPED_TRACE(stat.name);
+        gStatAnswer = {};
+        gStatAnswer.f_blocks = stat.blocks;
+        gStatAnswer.f_bavail = stat.available;
+        gStatAnswer.f_frsize = stat.blockSize;
+        EXPECT_EQ(FreeBytesFor("/any/tree.xml", AnswerStat), stat.free);
+    }
+}
+
+// On a file system that reports zeros the export goes ahead, and a full disk is what the
+// write finds out; one that reports no room left refuses at once.
+TEST_F(XmlExportFileTest, AFileSystemThatReportsZerosStillTakesTheExport)
+{
+    BuildExample(*this);
+    TempDir dir;
+    const std::string path = dir.File("tree.xml");
+    const auto asking = [](const std::string& target) { return FreeBytesFor(target, AnswerStat); };
+    gStatAnswer = {};
+    ExportResult result = ExportTreeXml(path, graph, asking);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(TestDataPath("expected/export_example.xml")));
+
+    gStatAnswer.f_blocks = 1000;
+    gStatAnswer.f_frsize = 4096;
+    WriteFileBytes(path, "before\n");
+    result = ExportTreeXml(path, graph, asking);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("but only 0 bytes are free"), std::string::npos) << result.error;
+    EXPECT_EQ(ReadFileBytes(path), "before\n");
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"tree.xml"});
 }
 
 /// A tree of `leaves` leaves under one head whose document is about 100 bytes a leaf.
