@@ -84,7 +84,9 @@ TEST_F(CliMerge, AnInputThatDoesNotLoadLeavesOursAsItWas)
         std::string err;
     };
     const Trouble troubles[] = {
-        {Fixture("base.json"), comma, comma + ":4:1: error: not valid JSON: Invalid value\n"},
+        {Fixture("base.json"), comma,
+         comma + ":4:1: error: not valid JSON: a comma before the closing ']' (a trailing "
+                 "comma), which JSON does not allow\n"},
         {repeated, Fixture("theirs.json"),
          repeated + ":5:3: error: tag 1 repeats: node 1 (Action \"Patrol\") has the tag of the "
                     "node at line 3; nodes are matched by tag, so each must have its own\n"},
