@@ -77,8 +77,11 @@ bool KeptLayers::Fit(wxDC& target, const wxSize& size, bool& usable)
     Release();
     cairo_font_options_destroy(m_fontOptions);
     m_fontOptions = now;
-    m_picture = cairo_surface_create_similar(surface, CAIRO_CONTENT_COLOR, size.x, size.y);
-    m_spare = cairo_surface_create_similar(surface, CAIRO_CONTENT_COLOR, size.x, size.y);
+    // In the program's memory, drawn by pixman here: a layer made like a window's surface
+    // would be an X pixmap, and then the X server would rasterise every shape of the picture.
+    // Only the finished picture goes to the window, in one copy.
+    m_picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.x, size.y);
+    m_spare = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.x, size.y);
     m_size = size;
     m_surfaceType = type;
     return true;
