@@ -23,9 +23,6 @@ bool IsUnscaled(wxDC& dc);
 class LongTextLayouts
 {
 public:
-    /// Texts of fewer characters are measured and drawn whole (scene/TextPieces.h).
-    static constexpr std::size_t kMinLength = kLongTextLength;
-
     static bool IsLong(const wxString& text) { return IsLongText(text); }
 
     /// The extent of a long `text` in the DC's current font (DC unscaled), as DrawNodeText
