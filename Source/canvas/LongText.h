@@ -29,7 +29,7 @@ public:
     /// draws it: its pieces side by side.
     wxSize Extent(wxDC& dc, const wxString& text);
     /// Forgets every layout (the font or the text conversion changed).
-    void Clear() { m_layouts.clear(); }
+    void Clear();
 
 private:
     struct Layout

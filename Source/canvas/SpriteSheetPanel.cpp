@@ -3,6 +3,8 @@
 // middle button pans independently. Painting is in SpriteSheetPanelDraw.cpp.
 #include "canvas/SpriteSheetPanel.h"
 
+#include "canvas/FreeStorage.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/log.h>
 
@@ -38,7 +40,7 @@ SpriteSheetPanel::SpriteSheetPanel(wxWindow* parent, const wxString& name)
     m_showGrid = false;
     m_linking = m_relinking = m_bandSelecting = false;
     m_currentNode = m_linkSource = m_relinkSource = nullptr;
-    gNodeGraph.SetClearListener(this);
+    gNodeGraph.AddClearListener(this);
     Refresh();
 }
 
@@ -50,6 +52,12 @@ SpriteSheetPanel::~SpriteSheetPanel()
 void SpriteSheetPanel::OnNodeGraphCleared()
 {
     m_scene.Forget();
+    m_render.Forget();
+    FreeStorage(m_shownNodes);
+    FreeStorage(m_footprints);
+    FreeStorage(m_connectors);
+    FreeStorage(m_shownLinks);
+    FreeStorage(m_linkParents);
     m_linking = m_relinking = m_bandSelecting = false;
     m_currentNode = m_linkSource = m_relinkSource = nullptr;
 }
