@@ -26,9 +26,9 @@ public:
     KeptLayers(const KeptLayers&) = delete;
     KeptLayers& operator=(const KeptLayers&) = delete;
 
-    /// Makes the layer `size` and for the surface kind and font options of `target`; returns
-    /// false when it already was (its pixels kept), and also false, with `usable` false, when
-    /// `target` has no Cairo context.
+    /// Makes the layer `size` and for the surface kind, scale and font options of `target`;
+    /// returns false when it already was (its pixels kept), and also false, with `usable`
+    /// false, when `target` has no Cairo context.
     bool Fit(wxDC& target, const wxSize& size, bool& usable);
     /// A DC that draws into the layer, clipped to `area`.
     std::unique_ptr<wxGCDC> Draw(const wxRect& area);
@@ -46,6 +46,7 @@ private:
     cairo_surface_t* m_picture = nullptr;
     cairo_surface_t* m_spare = nullptr; ///< where a shift lands; swapped in afterwards
     int m_surfaceType = -1;             ///< the cairo_surface_type_t of the target
+    double m_scaleX = 1, m_scaleY = 1;  ///< the target's device pixels a logical one
     cairo_font_options_t* m_fontOptions; ///< the target context's, given to the layer's
 };
 
