@@ -242,25 +242,34 @@ void BuildSpread(int count)
     gNodeGraph.Nodes[0]->IsHead = true;
 }
 
-void OpenPiled(MainFrame* frame)
+/// Writes the graph `build` makes as a project, empties the graph and opens the file through
+/// the menu; prints `what` with the time until the window has painted it and the processor
+/// time of both processes.
+void TimeOpen(MainFrame* frame, void (*build)(), const char* what)
 {
-    const std::string path = "/tmp/kestrel-windowbench-piled-" + std::to_string(getpid()) + ".json";
-    BuildPiled();
+    const std::string path = "/tmp/kestrel-windowbench-" + std::to_string(getpid()) + ".json";
+    build();
     WriteProject(path);
     gNodeGraph.Clear();
+    gSpriteSheetPanel->m_panOffset = wxPoint(0, 0);
     PumpEvents();
     ProcessorClock clock;
     const double ms = OpenThroughTheMenu(frame, path);
     clock.Stop();
-    std::printf("Open of 100,000 piled nodes, distinct labels: window answers after %.0f ms "
-                "(goal: within 4000 ms); processor: %s\n",
-                ms, clock.Text().c_str());
+    std::printf("%s: %.0f ms; processor: %s\n", what, ms, clock.Text().c_str());
+    std::remove(path.c_str());
+}
+
+void OpenPiled(MainFrame* frame)
+{
+    TimeOpen(frame, BuildPiled,
+             "Open of 100,000 piled nodes, distinct labels: window answers after (goal: within "
+             "4000 ms)");
     const auto start = Clock::now();
     gSpriteSheetPanel->Refresh();
     gSpriteSheetPanel->Update();
     std::printf("  a repaint after it: %.1f ms; drew %zu nodes, %zu links\n", MsSince(start),
                 gSpriteSheetPanel->LastPaint().nodes, gSpriteSheetPanel->LastPaint().links);
-    std::remove(path.c_str());
 }
 
 /// A median step's time and the processor time of a step.
@@ -395,19 +404,9 @@ void DragWide()
 /// Open of the 50,000-child fan through File > Open, until its first frame is drawn.
 void OpenFan(MainFrame* frame)
 {
-    const std::string path = "/tmp/kestrel-windowbench-fan-" + std::to_string(getpid()) + ".json";
-    BuildFan();
-    WriteProject(path);
-    gNodeGraph.Clear();
-    gSpriteSheetPanel->m_panOffset = wxPoint(0, 0);
-    PumpEvents();
-    ProcessorClock clock;
-    const double ms = OpenThroughTheMenu(frame, path);
-    clock.Stop();
-    std::printf("Open of the 50,000-child parent, until the first frame is drawn: %.0f ms (goal: "
-                "within 5 s with the X server's time); processor: %s\n",
-                ms, clock.Text().c_str());
-    std::remove(path.c_str());
+    TimeOpen(frame, BuildFan,
+             "Open of the 50,000-child parent, until the first frame is drawn (goal: within 5 s "
+             "with the X server's time)");
 }
 
 void Peak(MainFrame* frame, int count, const std::string& path)
