@@ -12,13 +12,16 @@
 #include <wx/panel.h>
 
 #include <malloc.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#endif
 
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's allocator counts what it holds (sanitizer/allocator_interface.h, which
+// not every compiler installs).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace
 {
