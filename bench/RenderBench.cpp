@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/utils.h>
 
@@ -207,8 +208,23 @@ void BM_DragStepThroughPaintEvents(benchmark::State& state)
     CanvasProbe(*gCanvas).m_cullToView = true;
     for (const auto& node : gNodeGraph.Nodes)
         node->DragOrigin = node->Position;
+    // The window is mapped, and paint events reach it, once the toolkit's events are handled.
+    for (int round = 0; round < 4; ++round)
+    {
+        wxYield();
+        while (wxTheApp->ProcessIdle())
+        {
+        }
+    }
+    // The whole view drawn again, so that the paint shows it reached the canvas.
+    gCanvas->DropKeptLayers();
     gCanvas->Refresh();
     gCanvas->Update();
+    if (gCanvas->LastPaint().nodes == 0)
+    {
+        state.SkipWithError("the window received no paint event");
+        return;
+    }
     const wxPoint press = BodyRect(*dragged, gCanvas->m_panOffset).GetPosition() + wxPoint(30, 30);
     SendMouse(wxEVT_LEFT_DOWN, press, true);
     gCanvas->Update();
@@ -221,11 +237,13 @@ void BM_DragStepThroughPaintEvents(benchmark::State& state)
         gCanvas->Update();
         wxGetMousePosition();
     }
-    SendMouse(wxEVT_LEFT_UP, press, false);
-    gCanvas->Update();
+    if (dragged->Position == dragged->DragOrigin)
+        state.SkipWithError("the drag did not move the node");
     state.SetLabel(std::to_string(nodes) + " nodes (drew " +
                    std::to_string(gCanvas->LastPaint().nodes) + " nodes, " +
                    std::to_string(gCanvas->LastPaint().links) + " links)");
+    SendMouse(wxEVT_LEFT_UP, press, false);
+    gCanvas->Update();
     gCanvas->m_panOffset = wxPoint(0, 0);
 }
 BENCHMARK(BM_DragStepThroughPaintEvents)
@@ -324,6 +342,7 @@ enum class Scene
     SmallDrag,
     FanDragParent,
     FanParentLinksStroked,
+    FanPanStripStroked,
     FirstPaintAfterOpen,
     WarmRedrawAfterOpen,
 };
@@ -360,6 +379,8 @@ const char* SceneName(Scene scene)
         return "drag step of the fan's parent";
     case Scene::FanParentLinksStroked:
         return "stroking the parent's visible links once";
+    case Scene::FanPanStripStroked:
+        return "stroking the links a 10-px pan brings in, once";
     case Scene::FirstPaintAfterOpen:
         return "first paint after Open, 100,000 labels";
     case Scene::WarmRedrawAfterOpen:
@@ -388,6 +409,7 @@ void BuildScene(Scene scene)
     case Scene::ChainPan10:
     case Scene::FanDragParent:
     case Scene::FanParentLinksStroked:
+    case Scene::FanPanStripStroked:
         BuildWide(scene == Scene::Chain || scene == Scene::ChainPan10);
         pan = wxPoint(100, 100);
         break;
@@ -466,11 +488,6 @@ void PaintOnce(wxBitmap& bitmap)
     gCanvas->Paint(dc);
 }
 
-/// Links of the 50,000-child parent that cross the strip a 10-px pan brings into view, and
-/// the parent's links in view: what such a pan and a whole redraw must stroke at the least.
-std::size_t gPanStripLinks = 0;
-std::size_t gFanLinksInView = 0;
-
 void BM_Scene(benchmark::State& state)
 {
     const auto scene = static_cast<Scene>(state.range(0));
@@ -508,17 +525,20 @@ void BM_Scene(benchmark::State& state)
                 stroked.push_back(ends);
         }
         gNodeGraph.Nodes[0]->IsSelected = true;
-        gFanLinksInView = stroked.size();
     }
-    if (scene == Scene::WideParentPan10)
+    // The links that cross the strip at the right edge, which comes into view when the pan
+    // moves the picture 10 px left: what such a pan must stroke again at the least.
+    const wxRect strip(kView.x - 10, 0, 10, kView.y);
+    if (scene == Scene::FanPanStripStroked)
     {
-        // The pan moves the picture 10 px left: the strip at the right edge comes in.
         const Node& parent = *gNodeGraph.Nodes[0];
         const wxPoint moved = pan + wxPoint(-10, 0);
-        const wxRect strip(kView.x - 10, 0, 10, kView.y);
-        gPanStripLinks = 0;
         for (const Node* child : parent.Children)
-            gPanStripLinks += LinkReaches(LinkStart(parent, moved), LinkEnd(*child, moved), strip);
+        {
+            const LinkEnds ends{LinkStart(parent, moved), LinkEnd(*child, moved)};
+            if (LinkReaches(ends.start, ends.end, strip))
+                stroked.push_back(ends);
+        }
     }
     int step = 0;
     for (auto _ : state)
@@ -539,8 +559,11 @@ void BM_Scene(benchmark::State& state)
             PaintOnce(bitmap);
             break;
         case Scene::FanParentLinksStroked:
+        case Scene::FanPanStripStroked:
         {
             wxMemoryDC dc(bitmap);
+            if (scene == Scene::FanPanStripStroked)
+                dc.SetClippingRegion(strip);
             for (const LinkEnds& ends : stroked)
                 DrawNodeLink(dc, *gNodeGraph.Nodes[0], ends.start, ends.end);
             break;
@@ -635,18 +658,13 @@ public:
                         SceneName(goal.baseline), measure / baseline, goal.limit,
                         goal.redrawn ? ", view redrawn" : "");
         }
-        // The pan's floor: each link that crosses the incoming strip is stroked at least once,
-        // at what one of the parent's links costs to stroke.
-        const double stroked = SceneMedian(Scene::FanParentLinksStroked, false);
+        // The fan's pan has a floor: every link crossing the strip it brings in is stroked
+        // again, each at least once.
+        const double strip = SceneMedian(Scene::FanPanStripStroked, false);
         const double chainPan = SceneMedian(Scene::ChainPan10, false);
-        if (stroked > 0 && chainPan > 0 && gFanLinksInView > 0)
-        {
-            const double perLink = stroked / static_cast<double>(gFanLinksInView);
-            const double floor = perLink * static_cast<double>(gPanStripLinks);
-            std::printf("  the fan's pan at the least: %zu links cross its strip x %.1f us a stroke "
-                        "= %.0f ms; / the chain's pan = %.0f (floor)\n",
-                        gPanStripLinks, perLink * 1000, floor, floor / chainPan);
-        }
+        if (strip > 0 && chainPan > 0)
+            std::printf("  its floor: %-40s / the chain's pan = %8.2f\n",
+                        SceneName(Scene::FanPanStripStroked), strip / chainPan);
         const double small = Median("BM_DragStepThroughPaintEvents", "10000");
         const double large = Median("BM_DragStepThroughPaintEvents", "200000");
         if (small > 0 && large > 0)
