@@ -604,9 +604,9 @@ void SceneArguments(benchmark::internal::Benchmark* b)
 {
     for (int scene = 0; scene <= static_cast<int>(Scene::WarmRedrawAfterOpen); ++scene)
         b->Args({scene, 0});
-    for (const Scene scene : {Scene::Piled, Scene::PiledAlone, Scene::WideParent, Scene::Chain,
-                              Scene::WideParentPanned, Scene::ChainPanned, Scene::Spread,
-                              Scene::SpreadAlone})
+    for (const Scene scene :
+         {Scene::Piled, Scene::PiledAlone, Scene::WideParent, Scene::Chain, Scene::WideParentPanned,
+          Scene::ChainPanned, Scene::Spread, Scene::SpreadAlone})
         b->Args({static_cast<int>(scene), 1});
 }
 BENCHMARK(BM_Scene)
@@ -681,8 +681,8 @@ private:
     }
     double SceneMedian(Scene scene, bool redrawn) const
     {
-        return Median("BM_Scene", std::to_string(static_cast<int>(scene)) + "/" +
-                                      (redrawn ? "1" : "0"));
+        return Median("BM_Scene",
+                      std::to_string(static_cast<int>(scene)) + "/" + (redrawn ? "1" : "0"));
     }
 
     std::map<std::string, double> m_medians;

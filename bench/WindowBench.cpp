@@ -120,7 +120,8 @@ public:
     {
         char text[160];
         if (m_server < 0)
-            std::snprintf(text, sizeof text, "editor %.0f ms, X server not found", m_editor / count);
+            std::snprintf(text, sizeof text, "editor %.0f ms, X server not found",
+                          m_editor / count);
         else
             std::snprintf(text, sizeof text, "editor %.0f ms + X server %.0f ms = %.0f ms",
                           m_editor / count, m_server / count, (m_editor + m_server) / count);
@@ -301,8 +302,7 @@ void SendMouse(wxEventType type, const wxPoint& at, int button)
 /// Presses `button` at `press`, moves it in `steps` motions by `offset(step)` and lets go;
 /// the median motion, each until the window has painted what it asked for and the X server
 /// has drawn it.
-StepCost MouseSteps(const wxPoint& press, int button, int steps,
-                    wxPoint (*offset)(int step))
+StepCost MouseSteps(const wxPoint& press, int button, int steps, wxPoint (*offset)(int step))
 {
     SpriteSheetPanel* canvas = gSpriteSheetPanel;
     const wxEventType down = button == 1 ? wxEVT_LEFT_DOWN : wxEVT_MIDDLE_DOWN;
@@ -335,8 +335,8 @@ wxPoint DragOffset(int step) { return wxPoint(step % 40, step % 25); }
 /// the mouse in steps and reports the median step (motion event and its repaint).
 StepCost DragSteps(Node* dragged, int steps)
 {
-    const wxPoint press = BodyRect(*dragged, gSpriteSheetPanel->m_panOffset).GetPosition() +
-                          wxPoint(30, 30);
+    const wxPoint press =
+        BodyRect(*dragged, gSpriteSheetPanel->m_panOffset).GetPosition() + wxPoint(30, 30);
     return MouseSteps(press, 1, steps, DragOffset);
 }
 
@@ -386,8 +386,8 @@ void DragWide()
               DragSteps(other, kSteps), kSteps);
     PrintStep("a drag step of a child (goal: within 3 s with the X server's time)",
               DragSteps(gNodeGraph.Nodes[1].get(), kSteps), kSteps);
-    PrintStep("a drag step of the parent (its links red)", DragSteps(gNodeGraph.Nodes[0].get(), kSteps),
-              kSteps);
+    PrintStep("a drag step of the parent (its links red)",
+              DragSteps(gNodeGraph.Nodes[0].get(), kSteps), kSteps);
     PrintStep("a 10-px pan (goal: within 0.6 s with the X server's time)",
               MouseSteps(wxPoint(600, 200), 2, kSteps, PanOffset), kSteps);
 

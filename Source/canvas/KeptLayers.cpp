@@ -75,8 +75,7 @@ bool KeptLayers::Fit(wxDC& target, const wxSize& size, bool& usable)
     double scaleY = 1;
     cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
     const bool sameScale = scaleX == m_scaleX && scaleY == m_scaleY;
-    if (m_picture != nullptr && size == m_size && type == m_surfaceType && sameOptions &&
-        sameScale)
+    if (m_picture != nullptr && size == m_size && type == m_surfaceType && sameOptions && sameScale)
     {
         cairo_font_options_destroy(now);
         return false;

@@ -183,17 +183,15 @@ void NodeGraph::Clear()
 
 void NodeGraph::AddClearListener(NodeGraphClearListener* listener)
 {
-    if (listener != nullptr &&
-        std::find(m_clearListeners.begin(), m_clearListeners.end(), listener) ==
-            m_clearListeners.end())
+    if (listener != nullptr && std::find(m_clearListeners.begin(), m_clearListeners.end(),
+                                         listener) == m_clearListeners.end())
         m_clearListeners.push_back(listener);
 }
 
 void NodeGraph::RemoveClearListener(const NodeGraphClearListener* listener)
 {
-    m_clearListeners.erase(
-        std::remove(m_clearListeners.begin(), m_clearListeners.end(), listener),
-        m_clearListeners.end());
+    m_clearListeners.erase(std::remove(m_clearListeners.begin(), m_clearListeners.end(), listener),
+                           m_clearListeners.end());
 }
 
 void NodeGraph::SetClearListener(NodeGraphClearListener* listener)

@@ -30,7 +30,8 @@ SceneBox RandomBox(std::mt19937_64& random)
     switch (kind(random))
     {
     case 0: // a link across much of the graph, wider than the index's cells go
-        return {left, top, left + 6000, top + std::uniform_int_distribution<std::int64_t>(0, 3000)(random)};
+        return {left, top, left + 6000,
+                top + std::uniform_int_distribution<std::int64_t>(0, 3000)(random)};
     case 1: // empty
         return {left, top, left - 1, top};
     case 2: // far out, where positions and pans add up beyond 32 bits
@@ -65,7 +66,8 @@ TEST(SceneIndex, AnswersEveryQueryAsAScanOfAllBoxesWould)
         case 2: // moved by a little, within its cells or across one
             if (!boxes[id].IsEmpty())
             {
-                const std::int64_t dx = std::uniform_int_distribution<std::int64_t>(-40, 40)(random);
+                const std::int64_t dx =
+                    std::uniform_int_distribution<std::int64_t>(-40, 40)(random);
                 boxes[id].left += dx;
                 boxes[id].right += dx;
                 index.Set(id, boxes[id]);

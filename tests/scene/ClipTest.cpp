@@ -63,9 +63,9 @@ TEST(ClipHorizontalLine, CutsEitherDirectionToTheBoxAndKeepsTheDirection)
     };
     const std::int64_t far = std::int64_t{1} << 40;
     const Case cases[] = {
-        {10, 200, 30, true, 10, 200},   {-far, far, 30, true, -64, 1064},
+        {10, 200, 30, true, 10, 200},     {-far, far, 30, true, -64, 1064},
         {far, -far, 30, true, 1064, -64}, {10, 200, 665, false, 0, 0},
-        {-500, -65, 30, false, 0, 0},   {2000, 1065, 30, false, 0, 0},
+        {-500, -65, 30, false, 0, 0},     {2000, 1065, 30, false, 0, 0},
     };
     for (const Case& c : cases)
     {

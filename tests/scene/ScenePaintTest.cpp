@@ -71,7 +71,8 @@ TEST(PaintNode, PaintsThePartsInOneOrderAndOnlyWhatCanReachTheArea)
     };
     const Case cases[] = {
         {"a rectangle node", Branch(100, false),
-         "node rect(150,80 20x20) rect(150,180 20x20) rect(100,100 120x80) text:T line(110..210@125) "
+         "node rect(150,80 20x20) rect(150,180 20x20) rect(100,100 120x80) text:T "
+         "line(110..210@125) "
          "text:L "},
         {"an ellipse node", Branch(100, true),
          "node rect(150,80 20x20) ellipse(100,100 120x80) text:T line(110..210@125) text:L "},
