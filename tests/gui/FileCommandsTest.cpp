@@ -424,6 +424,9 @@ TEST_F(FileCommandsTest, NewAfterOpenGivesBackWhatTheProjectTook)
         PumpEvents();
         ASSERT_GT(Canvas()->LastPaint().nodes, 0u);
         wxTEST_DIALOG(Command(ID_NEW), ExpectMessageBox(wxID_YES));
+        // The empty view painted in every round, so that its kept layers (5 MB) count in each.
+        Canvas()->Refresh();
+        Canvas()->Update();
         PumpEvents();
         std::filesystem::remove(path);
         const std::size_t now = AllocatedBytes();
