@@ -14,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/utils.h>
 
 #include <cstdio>
 #include <map>
@@ -28,6 +30,8 @@ constexpr int kNodes = 100000;
 const wxSize kView(1040, 600);
 
 SpriteSheetPanel* gCanvas = nullptr;
+
+void SendMouse(wxEventType type, const wxPoint& at, bool leftDown);
 
 enum class Shape
 {
@@ -177,6 +181,80 @@ void BM_DragMotion(benchmark::State& state)
 }
 BENCHMARK(BM_DragMotion)->Unit(benchmark::kMillisecond);
 
+// One drag step through the window's own paint event: the motion asks for a repaint, Update
+// makes the toolkit send wxEVT_PAINT to the canvas at once, as a real drag's motion does, and
+// the step ends when the X server has put the frame on the window (asking where the pointer is
+// needs its answer, and the server handles one client's requests in order). The graph: a grid
+// of `nodes` nodes, each the child of the one above it, the dragged node in the view's middle.
+void BM_DragStepThroughPaintEvents(benchmark::State& state)
+{
+    const int nodes = static_cast<int>(state.range(0));
+    gNodeGraph.Clear();
+    int columns = 1;
+    while (columns * columns < nodes)
+        ++columns;
+    for (int i = 0; i < nodes; ++i)
+    {
+        Node* node = gNodeGraph.CreateNode(i % 2 ? "Sequence" : "Selector");
+        node->NodeText = i % 3 ? "" : "Patrol";
+        node->Position = wxPoint((i % columns) * 130, (i / columns) * 160);
+        const int parent = i >= columns ? i - columns : i - 1;
+        if (parent >= 0)
+            gNodeGraph.Nodes[static_cast<size_t>(parent)]->AddChild(node);
+    }
+    gNodeGraph.Nodes[0]->IsHead = true;
+    Node* dragged = gNodeGraph.Nodes[static_cast<size_t>(nodes / 2 + columns / 2)].get();
+    gCanvas->m_panOffset = wxPoint(kView.x / 2, kView.y / 2) - dragged->Position;
+    CanvasProbe(*gCanvas).m_showGrid = false;
+    CanvasProbe(*gCanvas).m_cullToView = true;
+    for (const auto& node : gNodeGraph.Nodes)
+        node->DragOrigin = node->Position;
+    // The window is mapped, and paint events reach it, once the toolkit's events are handled.
+    for (int round = 0; round < 4; ++round)
+    {
+        wxYield();
+        while (wxTheApp->ProcessIdle())
+        {
+        }
+    }
+    // The whole view drawn again, so that the paint shows it reached the canvas.
+    gCanvas->DropKeptLayers();
+    gCanvas->Refresh();
+    gCanvas->Update();
+    if (gCanvas->LastPaint().nodes == 0)
+    {
+        state.SkipWithError("the window received no paint event");
+        return;
+    }
+    const wxPoint press = BodyRect(*dragged, gCanvas->m_panOffset).GetPosition() + wxPoint(30, 30);
+    SendMouse(wxEVT_LEFT_DOWN, press, true);
+    gCanvas->Update();
+    wxGetMousePosition();
+    int step = 0;
+    for (auto _ : state)
+    {
+        ++step;
+        SendMouse(wxEVT_MOTION, press + wxPoint(step % 2 ? 7 : 3, step % 2 ? 4 : 9), true);
+        gCanvas->Update();
+        wxGetMousePosition();
+    }
+    if (dragged->Position == dragged->DragOrigin)
+        state.SkipWithError("the drag did not move the node");
+    state.SetLabel(std::to_string(nodes) + " nodes (drew " +
+                   std::to_string(gCanvas->LastPaint().nodes) + " nodes, " +
+                   std::to_string(gCanvas->LastPaint().links) + " links)");
+    SendMouse(wxEVT_LEFT_UP, press, false);
+    gCanvas->Update();
+    gCanvas->m_panOffset = wxPoint(0, 0);
+}
+BENCHMARK(BM_DragStepThroughPaintEvents)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(200000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
 // --- Scenes of the drawing goals: each against a baseline that shows about as much ---------
 
 // Every node of the 40-node tree one per spot, spots on an 8 x 5 grid inside the view; the
@@ -265,8 +343,7 @@ enum class Scene
     SmallDrag,
     FanDragParent,
     FanParentLinksStroked,
-    SpreadRedrawn,
-    SpreadAloneRedrawn,
+    FanPanStripStroked,
     FirstPaintAfterOpen,
     WarmRedrawAfterOpen,
 };
@@ -303,10 +380,8 @@ const char* SceneName(Scene scene)
         return "drag step of the fan's parent";
     case Scene::FanParentLinksStroked:
         return "stroking the parent's visible links once";
-    case Scene::SpreadRedrawn:
-        return "100 visible among 100,000, view redrawn";
-    case Scene::SpreadAloneRedrawn:
-        return "the 100 alone, view redrawn";
+    case Scene::FanPanStripStroked:
+        return "stroking the links a 10-px pan brings in, once";
     case Scene::FirstPaintAfterOpen:
         return "first paint after Open, 100,000 labels";
     case Scene::WarmRedrawAfterOpen:
@@ -335,6 +410,7 @@ void BuildScene(Scene scene)
     case Scene::ChainPan10:
     case Scene::FanDragParent:
     case Scene::FanParentLinksStroked:
+    case Scene::FanPanStripStroked:
         BuildWide(scene == Scene::Chain || scene == Scene::ChainPan10);
         pan = wxPoint(100, 100);
         break;
@@ -369,9 +445,7 @@ void BuildScene(Scene scene)
         break;
     case Scene::Spread:
     case Scene::SpreadAlone:
-    case Scene::SpreadRedrawn:
-    case Scene::SpreadAloneRedrawn:
-        BuildSpread(scene == Scene::SpreadAlone || scene == Scene::SpreadAloneRedrawn);
+        BuildSpread(scene == Scene::SpreadAlone);
         pan = wxPoint(20, 20) -
               wxPoint(kSpreadViewCell.x * kSpreadSpacing.x, kSpreadViewCell.y * kSpreadSpacing.y);
         break;
@@ -418,6 +492,9 @@ void PaintOnce(wxBitmap& bitmap)
 void BM_Scene(benchmark::State& state)
 {
     const auto scene = static_cast<Scene>(state.range(0));
+    // Scenes where nothing changes either copy the kept picture (0) or draw the whole view
+    // again from the kept records (1), which is the work a repaint of them does.
+    const bool redrawn = state.range(1) != 0;
     BuildScene(scene);
     wxBitmap bitmap(kView.x, kView.y, 24);
     RenderOnce(bitmap); // the first paint measures the texts
@@ -450,6 +527,20 @@ void BM_Scene(benchmark::State& state)
         }
         gNodeGraph.Nodes[0]->IsSelected = true;
     }
+    // The links that cross the strip at the right edge, which comes into view when the pan
+    // moves the picture 10 px left: what such a pan must stroke again at the least.
+    const wxRect strip(kView.x - 10, 0, 10, kView.y);
+    if (scene == Scene::FanPanStripStroked)
+    {
+        const Node& parent = *gNodeGraph.Nodes[0];
+        const wxPoint moved = pan + wxPoint(-10, 0);
+        for (const Node* child : parent.Children)
+        {
+            const LinkEnds ends{LinkStart(parent, moved), LinkEnd(*child, moved)};
+            if (LinkReaches(ends.start, ends.end, strip))
+                stroked.push_back(ends);
+        }
+    }
     int step = 0;
     for (auto _ : state)
     {
@@ -469,14 +560,15 @@ void BM_Scene(benchmark::State& state)
             PaintOnce(bitmap);
             break;
         case Scene::FanParentLinksStroked:
+        case Scene::FanPanStripStroked:
         {
             wxMemoryDC dc(bitmap);
+            if (scene == Scene::FanPanStripStroked)
+                dc.SetClippingRegion(strip);
             for (const LinkEnds& ends : stroked)
                 DrawNodeLink(dc, *gNodeGraph.Nodes[0], ends.start, ends.end);
             break;
         }
-        case Scene::SpreadRedrawn:
-        case Scene::SpreadAloneRedrawn:
         case Scene::WarmRedrawAfterOpen:
             gCanvas->DropKeptLayers();
             PaintOnce(bitmap);
@@ -495,19 +587,31 @@ void BM_Scene(benchmark::State& state)
         }
         default:
             // Nothing changed: a paint event, as when the window is uncovered.
+            if (redrawn)
+                gCanvas->DropKeptLayers();
             PaintOnce(bitmap);
             break;
         }
     }
     if (dragged != nullptr)
         SendMouse(wxEVT_LEFT_UP, press, false);
-    state.SetLabel(std::string(SceneName(scene)) + " (drew " +
+    state.SetLabel(std::string(SceneName(scene)) + (redrawn ? ", view redrawn" : "") + " (drew " +
                    std::to_string(gCanvas->LastPaint().nodes) + " nodes, " +
                    std::to_string(gCanvas->LastPaint().links) + " links)");
     gCanvas->m_panOffset = wxPoint(0, 0);
 }
+/// The scenes, then again those where nothing changes with the whole view redrawn.
+void SceneArguments(benchmark::internal::Benchmark* b)
+{
+    for (int scene = 0; scene <= static_cast<int>(Scene::WarmRedrawAfterOpen); ++scene)
+        b->Args({scene, 0});
+    for (const Scene scene :
+         {Scene::Piled, Scene::PiledAlone, Scene::WideParent, Scene::Chain, Scene::WideParentPanned,
+          Scene::ChainPanned, Scene::Spread, Scene::SpreadAlone})
+        b->Args({static_cast<int>(scene), 1});
+}
 BENCHMARK(BM_Scene)
-    ->DenseRange(0, static_cast<int>(Scene::WarmRedrawAfterOpen))
+    ->Apply(SceneArguments)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
@@ -522,40 +626,67 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_name.function_name == "BM_Scene" && run.aggregate_name == "median")
-                m_medians[std::stoi(run.run_name.args)] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "median")
+                m_medians[run.run_name.function_name + "/" + run.run_name.args] =
+                    run.GetAdjustedRealTime();
     }
 
     void PrintGoals() const
     {
+        // Only scenes that draw: where nothing changes, both sides of a ratio would only copy
+        // the kept picture, so those goals are measured with the view redrawn.
         struct Goal
         {
             Scene measure, baseline;
+            bool redrawn;
             double limit;
         };
-        const Goal goals[] = {{Scene::Piled, Scene::PiledAlone, 4},
-                              {Scene::WideParent, Scene::Chain, 2},
-                              {Scene::WideParentPanned, Scene::ChainPanned, 2},
-                              {Scene::WideParentPan10, Scene::ChainPan10, 3},
-                              {Scene::FanDragOther, Scene::SmallDrag, 3},
-                              {Scene::FanDragParent, Scene::FanParentLinksStroked, 1.5},
-                              {Scene::Spread, Scene::SpreadAlone, 1.05},
-                              {Scene::SpreadRedrawn, Scene::SpreadAloneRedrawn, 1.05},
-                              {Scene::FirstPaintAfterOpen, Scene::WarmRedrawAfterOpen, 3}};
+        const Goal goals[] = {{Scene::Piled, Scene::PiledAlone, true, 4},
+                              {Scene::WideParentPanned, Scene::ChainPanned, true, 2},
+                              {Scene::WideParentPan10, Scene::ChainPan10, false, 3},
+                              {Scene::FanDragOther, Scene::SmallDrag, false, 3},
+                              {Scene::FanDragParent, Scene::FanParentLinksStroked, false, 1.5},
+                              {Scene::Spread, Scene::SpreadAlone, true, 1.05},
+                              {Scene::FirstPaintAfterOpen, Scene::WarmRedrawAfterOpen, false, 3}};
         std::printf("\nDrawing goals (medians of this run):\n");
         for (const Goal& goal : goals)
         {
-            const auto measure = m_medians.find(static_cast<int>(goal.measure));
-            const auto baseline = m_medians.find(static_cast<int>(goal.baseline));
-            if (measure == m_medians.end() || baseline == m_medians.end())
+            const double measure = SceneMedian(goal.measure, goal.redrawn);
+            const double baseline = SceneMedian(goal.baseline, goal.redrawn);
+            if (measure <= 0 || baseline <= 0)
                 continue;
-            std::printf("  %-45s / %-41s = %8.2f  (goal <= %.2f)\n", SceneName(goal.measure),
-                        SceneName(goal.baseline), measure->second / baseline->second, goal.limit);
+            std::printf("  %-45s / %-41s = %8.2f  (goal <= %.2f)%s\n", SceneName(goal.measure),
+                        SceneName(goal.baseline), measure / baseline, goal.limit,
+                        goal.redrawn ? ", view redrawn" : "");
         }
+        // The fan's pan has a floor: every link crossing the strip it brings in is stroked
+        // again, each at least once.
+        const double strip = SceneMedian(Scene::FanPanStripStroked, false);
+        const double chainPan = SceneMedian(Scene::ChainPan10, false);
+        if (strip > 0 && chainPan > 0)
+            std::printf("  its floor: %-40s / the chain's pan = %8.2f\n",
+                        SceneName(Scene::FanPanStripStroked), strip / chainPan);
+        const double small = Median("BM_DragStepThroughPaintEvents", "10000");
+        const double large = Median("BM_DragStepThroughPaintEvents", "200000");
+        if (small > 0 && large > 0)
+            std::printf("  drag step through paint events, 200,000 / 10,000 nodes = %.2f  (goal <= "
+                        "1.50); at 200,000: %.2f ms (goal <= 8 ms)\n",
+                        large / small, large);
     }
 
 private:
-    std::map<int, double> m_medians;
+    double Median(const std::string& function, const std::string& args) const
+    {
+        const auto found = m_medians.find(function + "/" + args);
+        return found == m_medians.end() ? 0 : found->second;
+    }
+    double SceneMedian(Scene scene, bool redrawn) const
+    {
+        return Median("BM_Scene",
+                      std::to_string(static_cast<int>(scene)) + "/" + (redrawn ? "1" : "0"));
+    }
+
+    std::map<std::string, double> m_medians;
 };
 } // namespace
 

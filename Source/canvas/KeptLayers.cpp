@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <utility>
 
 namespace
@@ -69,7 +70,12 @@ bool KeptLayers::Fit(wxDC& target, const wxSize& size, bool& usable)
     cairo_font_options_t* now = cairo_font_options_create();
     cairo_get_font_options(cr, now);
     const bool sameOptions = cairo_font_options_equal(now, m_fontOptions) != 0;
-    if (m_picture != nullptr && size == m_size && type == m_surfaceType && sameOptions)
+    // A window on a high-resolution screen has more device pixels than logical ones.
+    double scaleX = 1;
+    double scaleY = 1;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    const bool sameScale = scaleX == m_scaleX && scaleY == m_scaleY;
+    if (m_picture != nullptr && size == m_size && type == m_surfaceType && sameOptions && sameScale)
     {
         cairo_font_options_destroy(now);
         return false;
@@ -77,8 +83,19 @@ bool KeptLayers::Fit(wxDC& target, const wxSize& size, bool& usable)
     Release();
     cairo_font_options_destroy(m_fontOptions);
     m_fontOptions = now;
-    m_picture = cairo_surface_create_similar(surface, CAIRO_CONTENT_COLOR, size.x, size.y);
-    m_spare = cairo_surface_create_similar(surface, CAIRO_CONTENT_COLOR, size.x, size.y);
+    // In the program's memory, drawn by pixman here: a layer made like a window's surface
+    // would be an X pixmap, and then the X server would rasterise every shape of the picture.
+    // Only the finished picture goes to the window, in one copy.
+    const auto pixels = [](int logical, double scale)
+    { return static_cast<int>(std::ceil(logical * scale)); };
+    for (cairo_surface_t** layer : {&m_picture, &m_spare})
+    {
+        *layer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels(size.x, scaleX),
+                                            pixels(size.y, scaleY));
+        cairo_surface_set_device_scale(*layer, scaleX, scaleY);
+    }
+    m_scaleX = scaleX;
+    m_scaleY = scaleY;
     m_size = size;
     m_surfaceType = type;
     return true;

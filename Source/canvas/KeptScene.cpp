@@ -1,6 +1,7 @@
 #include "canvas/KeptScene.h"
 
 #include "canvas/DcPainter.h"
+#include "canvas/FreeStorage.h"
 #include "canvas/LinkShape.h"
 #include "canvas/NodeDraw.h"
 #include "canvas/NodeGeometry.h"
@@ -51,14 +52,15 @@ SceneBox Grown(const SceneBox& box, std::int64_t by)
 void KeptScene::Forget()
 {
     m_layers.Release();
-    m_nodes.clear();
-    m_links.clear();
-    m_linkBegin.clear();
-    m_incomingBegin.clear();
-    m_incoming.clear();
-    m_nodeIndex.Clear();
-    m_linkIndex.Clear();
-    m_moved.clear();
+    FreeStorage(m_nodes);
+    FreeStorage(m_links);
+    FreeStorage(m_linkBegin);
+    FreeStorage(m_incomingBegin);
+    FreeStorage(m_incoming);
+    m_nodeIndex = SceneIndex();
+    m_linkIndex = SceneIndex();
+    FreeStorage(m_moved);
+    FreeStorage(m_found);
     m_compareAll = true;
     m_pixelsValid = false;
 }

@@ -2,6 +2,8 @@
 
 #include "scene/TextPieces.h"
 
+#include "canvas/FreeStorage.h"
+
 #include <wx/dc.h>
 
 #include <algorithm>
@@ -77,3 +79,5 @@ void DrawNodeText(wxDC& dc, const wxString& text, const wxPoint& at, const wxRec
                     static_cast<int>(pieceLeft), y);
     }
 }
+
+void LongTextLayouts::Clear() { FreeStorage(m_layouts); }

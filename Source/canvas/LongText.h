@@ -23,16 +23,13 @@ bool IsUnscaled(wxDC& dc);
 class LongTextLayouts
 {
 public:
-    /// Texts of fewer characters are measured and drawn whole (scene/TextPieces.h).
-    static constexpr std::size_t kMinLength = kLongTextLength;
-
     static bool IsLong(const wxString& text) { return IsLongText(text); }
 
     /// The extent of a long `text` in the DC's current font (DC unscaled), as DrawNodeText
     /// draws it: its pieces side by side.
     wxSize Extent(wxDC& dc, const wxString& text);
     /// Forgets every layout (the font or the text conversion changed).
-    void Clear() { m_layouts.clear(); }
+    void Clear();
 
 private:
     struct Layout

@@ -1,5 +1,6 @@
 #include "canvas/RenderState.h"
 
+#include "canvas/FreeStorage.h"
 #include "model/Node.h"
 
 #include <wx/dc.h>
@@ -32,6 +33,15 @@ void RenderState::BeginPaint(wxDC& dc, const NodeGraph& graph, const wxFont& fon
     m_culling = cull && DcArea(dc, m_visible);
     m_font = font;
     m_extents.Prepare(dc, m_font);
+}
+
+void RenderState::Forget()
+{
+    m_extents.Clear();
+    FreeStorage(m_measured);
+    FreeStorage(m_linkOrders);
+    FreeStorage(m_links);
+    FreeStorage(m_foreignChildren);
 }
 
 void RenderState::PrepareExtents(wxDC& dc, const wxFont& font)

@@ -1,7 +1,8 @@
 // What the canvas keeps for drawing the graph, apart from the graph itself: the text extent
 // cache and what each node's texts measured, kept from one repaint to the next, and what a
 // repaint works out before it draws (every node's link order, the area worth drawing).
-// None of it is the model's: any number of canvases could draw one graph, each with its own.
+// None of it is the model's: each canvas that draws the graph has its own, and forgets it when
+// the graph is cleared (the graph tells every canvas).
 #ifndef KESTREL_RENDERSTATE_H
 #define KESTREL_RENDERSTATE_H
 
@@ -82,6 +83,9 @@ public:
     MeasuredTexts MeasureRuns(wxDC& dc, const Node& node, unsigned linkOrder);
     /// As Remembered, with the strings measured.
     bool RememberedRuns(const Node& node, unsigned linkOrder, MeasuredTexts& texts) const;
+    /// Forgets everything kept for the graph's nodes and texts, storage and all: the graph was
+    /// cleared, and a large project's caches must not outlive it.
+    void Forget();
 
     /// The shared extents; clearing them makes every node measure its texts again.
     TextExtentCache& Extents() { return m_extents; }

@@ -97,8 +97,12 @@ void SceneIndex::Query(const SceneBox& area, std::vector<std::uint32_t>& ids) co
     const std::int64_t x1 = area.right >> kCellShift;
     const std::int64_t y0 = area.top >> kCellShift;
     const std::int64_t y1 = area.bottom >> kCellShift;
-    // An area wider than the filed boxes could be is answered from the boxes themselves.
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<std::int64_t>(m_cells.size()))
+    // An area of more cells than are filed is answered from the filed cells themselves. (Each
+    // side is compared first: the product of two sides of a huge area would overflow.)
+    const auto filed = static_cast<std::int64_t>(m_cells.size());
+    const std::int64_t across = x1 - x0 + 1;
+    const std::int64_t down = y1 - y0 + 1;
+    if (across > filed || down > filed || across * down > filed)
     {
         for (const auto& cell : m_cells)
             for (const std::uint32_t id : cell.second)

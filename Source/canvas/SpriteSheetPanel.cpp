@@ -3,6 +3,7 @@
 // middle button pans independently. Painting is in SpriteSheetPanelDraw.cpp.
 #include "canvas/SpriteSheetPanel.h"
 
+#include "canvas/FreeStorage.h"
 #include "canvas/PointerMotion.h"
 
 #include <wx/dcbuffer.h>
@@ -40,7 +41,7 @@ SpriteSheetPanel::SpriteSheetPanel(wxWindow* parent, const wxString& name)
     m_showGrid = false;
     m_linking = m_relinking = m_bandSelecting = false;
     m_currentNode = m_linkSource = m_relinkSource = nullptr;
-    gNodeGraph.SetClearListener(this);
+    gNodeGraph.AddClearListener(this);
     DeliverEveryMotion(*this);
     Refresh();
 }
@@ -53,6 +54,10 @@ SpriteSheetPanel::~SpriteSheetPanel()
 void SpriteSheetPanel::OnNodeGraphCleared()
 {
     m_scene.Forget();
+    m_render.Forget();
+    FreeStorage(m_shownNodes);
+    FreeStorage(m_connectors);
+    FreeStorage(m_shownLinks);
     m_linking = m_relinking = m_bandSelecting = false;
     m_currentNode = m_linkSource = m_relinkSource = nullptr;
 }

@@ -53,6 +53,7 @@ public:
     /// a, b in canvas coordinates; see Node::SelectByBand.
     Node* SelectNodesInBand(const wxPoint& a, const wxPoint& b);
 
+    /// Forgets the interaction state and everything kept for drawing the graph.
     void OnNodeGraphCleared() override;
 
     /// Called with the current node when a left release leaves one (the properties panel

@@ -2,6 +2,7 @@
 
 #include "scene/NodePicture.h"
 
+#include "canvas/FreeStorage.h"
 #include "canvas/LongText.h"
 #include "text/TextConv.h"
 
@@ -31,8 +32,8 @@ void TextExtentCache::Prepare(wxDC& dc, const wxFont& font)
 
 void TextExtentCache::Clear()
 {
-    m_titles.clear();
-    m_labels.clear();
+    FreeStorage(m_titles);
+    FreeStorage(m_labels);
     m_longTexts.Clear();
     if (++m_generation == 0)
         ++m_generation;

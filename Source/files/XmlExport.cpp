@@ -40,8 +40,9 @@ using XmlExporting::LabelProblem;
 using XmlExporting::kEveryByte;
 using XmlExporting::Word;
 
-/// Asks for every cache line of `node` ahead of use. Nodes lie apart in the heap, so a walk
-/// that waits for each one in turn spends most of its time waiting for memory.
+/// Asks for every cache line of `node` ahead of use. Nodes lie in memory in the order they
+/// were created, which the tree's order need not follow, so a walk that waits for each one in
+/// turn spends most of its time waiting for memory.
 void Prefetch(const Node* node)
 {
     const char* first = reinterpret_cast<const char*>(node);

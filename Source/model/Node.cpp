@@ -173,8 +173,31 @@ void NodeGraph::Clear()
     m_tagsInUse.clear();
     m_tagsIndexed = false;
     m_checkTags = false;
-    if (m_clearListener != nullptr)
-        m_clearListener->OnNodeGraphCleared();
+    // A copy: a listener may add or remove listeners while it is told.
+    const std::vector<NodeGraphClearListener*> listeners = m_clearListeners;
+    for (NodeGraphClearListener* listener : listeners)
+        if (std::find(m_clearListeners.begin(), m_clearListeners.end(), listener) !=
+            m_clearListeners.end())
+            listener->OnNodeGraphCleared();
+}
+
+void NodeGraph::AddClearListener(NodeGraphClearListener* listener)
+{
+    if (listener != nullptr && std::find(m_clearListeners.begin(), m_clearListeners.end(),
+                                         listener) == m_clearListeners.end())
+        m_clearListeners.push_back(listener);
+}
+
+void NodeGraph::RemoveClearListener(const NodeGraphClearListener* listener)
+{
+    m_clearListeners.erase(std::remove(m_clearListeners.begin(), m_clearListeners.end(), listener),
+                           m_clearListeners.end());
+}
+
+void NodeGraph::SetClearListener(NodeGraphClearListener* listener)
+{
+    m_clearListeners.clear();
+    AddClearListener(listener);
 }
 
 void NodeGraph::DeleteSelected()

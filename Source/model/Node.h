@@ -184,18 +184,17 @@ public:
     /// and the result is false.
     bool MakeOnlyHead(Node* node);
 
-    /// At most one listener (the canvas); nullptr removes it.
-    void SetClearListener(NodeGraphClearListener* listener) { m_clearListener = listener; }
-    /// Removes `listener` if it is the one set; a listener that took over since stays.
-    void RemoveClearListener(const NodeGraphClearListener* listener)
-    {
-        if (m_clearListener == listener)
-            m_clearListener = nullptr;
-    }
+    /// Adds `listener` to those Clear tells, in the order added; one already there stays
+    /// where it is. Every canvas that draws the graph is one.
+    void AddClearListener(NodeGraphClearListener* listener);
+    /// Removes `listener` if it is one of them.
+    void RemoveClearListener(const NodeGraphClearListener* listener);
+    /// Makes `listener` the only one (nullptr: none).
+    void SetClearListener(NodeGraphClearListener* listener);
 
 private:
     NodeStorage m_storage;
-    NodeGraphClearListener* m_clearListener = nullptr;
+    std::vector<NodeGraphClearListener*> m_clearListeners;
     /// Some node may hold a tag at or above TagCount, so CreateNode consults m_tagsInUse.
     bool m_checkTags = false;
     /// Every tag held in the graph while m_checkTags; filled on first use.

@@ -9,7 +9,19 @@
 #include "model/Node.h"
 #include "canvas/SpriteSheetPanel.h"
 
+#include <wx/panel.h>
+
+#include <malloc.h>
+
+#include <cstddef>
 #include <filesystem>
+#include <fstream>
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's allocator counts what it holds (sanitizer/allocator_interface.h, which
+// not every compiler installs).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace
 {
@@ -370,5 +382,82 @@ TEST_F(FileCommandsTest, AboutShowsTheControlsAndColourCodes)
     EXPECT_TRUE(about.style & wxOK);
     EXPECT_TRUE(about.style & wxICON_INFORMATION);
     EXPECT_FALSE(about.style & wxCANCEL);
+}
+
+/// Bytes the program holds from the allocator (under AddressSanitizer, its own count).
+std::size_t AllocatedBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+/// A project of `count` unlinked nodes, each with a label of its own that starts with
+/// `prefix`, piled on a few spots of the view so that the first paint measures every one.
+void WriteDistinctLabels(const std::string& path, const std::string& prefix, int count)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "{\"TagCount\": " << count << ", \"Nodes\": [";
+    for (int i = 0; i < count; ++i)
+        out << (i > 0 ? "," : "") << "{\"NodeType\": \"Action\", \"NodeText\": \"" << prefix
+            << " label " << i << "\", \"Position\": [" << 40 + (i % 5) * 150 << ", "
+            << 40 + (i / 5 % 4) * 120 << "], \"HalfExtent\": [10, 10], \"IsHead\": false, "
+            << "\"Tag\": " << i << ", \"ParentTag\": -1, \"Index\": 0}";
+    out << "]}";
+}
+
+TEST_F(FileCommandsTest, NewAfterOpenGivesBackWhatTheProjectTook)
+{
+    // Each project's labels are new to the editor, so whatever the canvas kept of the last
+    // one would add up from round to round. The first round warms up what is made once.
+    constexpr int kNodes = 50000;
+    std::size_t afterFirst = 0;
+    for (int round = 0; round < 4; ++round)
+    {
+        const std::string path = m_dir.File("labels" + std::to_string(round) + ".json");
+        WriteDistinctLabels(path, "round " + std::to_string(round), kNodes);
+        wxTEST_DIALOG(Command(ID_OPEN), ExpectMessageBox(wxID_YES), ExpectFileDialog(path));
+        ASSERT_EQ(gNodeGraph.Nodes.size(), static_cast<std::size_t>(kNodes));
+        Canvas()->Update();
+        PumpEvents();
+        ASSERT_GT(Canvas()->LastPaint().nodes, 0u);
+        wxTEST_DIALOG(Command(ID_NEW), ExpectMessageBox(wxID_YES));
+        // The empty view painted in every round, so that its kept layers (5 MB) count in each.
+        Canvas()->Refresh();
+        Canvas()->Update();
+        PumpEvents();
+        std::filesystem::remove(path);
+        const std::size_t now = AllocatedBytes();
+        if (round == 0)
+            afterFirst = now;
+        else
+            // Measuring 50,000 labels keeps about 5 MB; a little for the toolkit's own caches.
+            EXPECT_LT(now, afterFirst + 1024 * 1024)
+                << "round " << round << ": " << now << " bytes held, " << afterFirst
+                << " after the first project";
+    }
+}
+
+TEST_F(FileCommandsTest, NewTellsEveryCanvasThatDrawsTheGraph)
+{
+    // A second canvas on the same graph holds a node of its own; New frees the nodes.
+    auto* other = new wxFrame(nullptr, wxID_ANY, "second view");
+    auto* second = new SpriteSheetPanel(other);
+    other->Show();
+    MakeWork();
+    second->m_currentNode = gNodeGraph.Nodes[1].get();
+    Canvas()->m_currentNode = gNodeGraph.Nodes[0].get();
+    wxTEST_DIALOG(Command(ID_NEW), ExpectMessageBox(wxID_YES));
+    EXPECT_EQ(second->m_currentNode, nullptr);
+    EXPECT_EQ(Canvas()->m_currentNode, nullptr);
+    other->Destroy();
+    PumpEvents();
+    // Once that canvas is gone, a clear reaches the editor's alone.
+    MakeWork();
+    Canvas()->m_currentNode = gNodeGraph.Nodes[0].get();
+    wxTEST_DIALOG(Command(ID_NEW), ExpectMessageBox(wxID_YES));
+    EXPECT_EQ(Canvas()->m_currentNode, nullptr);
 }
 } // namespace

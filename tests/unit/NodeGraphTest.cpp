@@ -241,6 +241,45 @@ TEST_F(NodeGraphTest, ClearTellsTheListener)
     graph.Clear();
     EXPECT_EQ(second.calls, 1);
 }
+
+TEST_F(NodeGraphTest, ClearTellsEveryListenerOnceAndOnlyThoseStillListed)
+{
+    RecordingListener a, b, c;
+    graph.AddClearListener(&a);
+    graph.AddClearListener(&b);
+    graph.AddClearListener(&a); // already there: told once
+    graph.AddClearListener(nullptr);
+    graph.Clear();
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(b.calls, 1);
+
+    // A listener that takes another off the list while it is told: that one is not told.
+    struct Remover : NodeGraphClearListener
+    {
+        NodeGraph* graph = nullptr;
+        const NodeGraphClearListener* victim = nullptr;
+        int calls = 0;
+        void OnNodeGraphCleared() override
+        {
+            ++calls;
+            graph->RemoveClearListener(victim);
+        }
+    } remover;
+    remover.graph = &graph;
+    remover.victim = &c;
+    graph.SetClearListener(&remover);
+    graph.AddClearListener(&c);
+    graph.AddClearListener(&b);
+    graph.Clear();
+    EXPECT_EQ(remover.calls, 1);
+    EXPECT_EQ(c.calls, 0);
+    EXPECT_EQ(b.calls, 2);
+    EXPECT_EQ(a.calls, 1) << "SetClearListener leaves the one it names alone on the list";
+    graph.SetClearListener(nullptr);
+    graph.Clear();
+    EXPECT_EQ(remover.calls, 1);
+    EXPECT_EQ(b.calls, 2);
+}
 } // namespace
 
 namespace

@@ -1,0 +1,98 @@
+// The spatial index answers every query as a scan of all the boxes would, through boxes filed,
+// moved, refiled under the same box, taken out and cleared, small ones and ones wider than the
+// index's cells.
+#include "canvas/SceneIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace
+{
+/// The ids whose boxes meet `area`, by scanning them all.
+std::vector<std::uint32_t> Scan(const std::vector<SceneBox>& boxes, const SceneBox& area)
+{
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t id = 0; id < boxes.size(); ++id)
+        if (boxes[id].Meets(area))
+            ids.push_back(id);
+    return ids;
+}
+
+SceneBox RandomBox(std::mt19937_64& random)
+{
+    std::uniform_int_distribution<std::int64_t> at(-5000, 5000);
+    std::uniform_int_distribution<int> kind(0, 9);
+    const std::int64_t left = at(random);
+    const std::int64_t top = at(random);
+    switch (kind(random))
+    {
+    case 0: // a link across much of the graph, wider than the index's cells go
+        return {left, top, left + 6000,
+                top + std::uniform_int_distribution<std::int64_t>(0, 3000)(random)};
+    case 1: // empty
+        return {left, top, left - 1, top};
+    case 2: // far out, where positions and pans add up beyond 32 bits
+        return {left + (std::int64_t{1} << 40), top - (std::int64_t{1} << 40),
+                left + (std::int64_t{1} << 40) + 200, top - (std::int64_t{1} << 40) + 100};
+    default: // a node
+        return {left, top, left + std::uniform_int_distribution<std::int64_t>(0, 700)(random),
+                top + std::uniform_int_distribution<std::int64_t>(0, 300)(random)};
+    }
+}
+
+TEST(SceneIndex, AnswersEveryQueryAsAScanOfAllBoxesWould)
+{
+    std::mt19937_64 random(21);
+    SceneIndex index;
+    std::vector<SceneBox> boxes(400);
+    std::uniform_int_distribution<std::uint32_t> anyId(0, 399);
+    std::uniform_int_distribution<int> action(0, 9);
+    std::vector<std::uint32_t> found;
+    for (int round = 0; round < 3000; ++round)
+    {
+        const std::uint32_t id = anyId(random);
+        switch (action(random))
+        {
+        case 0:
+            index.Remove(id);
+            boxes[id] = SceneBox();
+            break;
+        case 1: // filed again under the box it has
+            index.Set(id, boxes[id]);
+            break;
+        case 2: // moved by a little, within its cells or across one
+            if (!boxes[id].IsEmpty())
+            {
+                const std::int64_t dx =
+                    std::uniform_int_distribution<std::int64_t>(-40, 40)(random);
+                boxes[id].left += dx;
+                boxes[id].right += dx;
+                index.Set(id, boxes[id]);
+            }
+            break;
+        default:
+            boxes[id] = RandomBox(random);
+            index.Set(id, boxes[id]);
+        }
+        if (round == 1500)
+        {
+            index.Clear();
+            boxes.assign(boxes.size(), SceneBox());
+        }
+        // An empty box files nothing, and BoxOf gives the empty box then.
+        const std::uint32_t probe = anyId(random);
+        if (boxes[probe].IsEmpty())
+            EXPECT_TRUE(index.BoxOf(probe).IsEmpty()) << "round " << round;
+        else
+            EXPECT_TRUE(index.BoxOf(probe) == boxes[probe]) << "round " << round;
+        const SceneBox area = round % 50 == 0
+                                  ? SceneBox{-(1LL << 42), -(1LL << 42), 1LL << 42, 1LL << 42}
+                                  : RandomBox(random);
+        index.Query(area, found);
+        ASSERT_EQ(found, Scan(boxes, area)) << "round " << round;
+    }
+}
+} // namespace
