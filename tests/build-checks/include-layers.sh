@@ -10,9 +10,11 @@ declare -A allowed=(
     [Source/files]="files model text"
     [Source/scene]="scene model text"
     [Source/render]="render scene model text"
+    [Source/layout]="layout scene files model text"
+    [Source/team]="team files model text"
     [Source/canvas]="canvas scene files model text"
     [Source/app]="app canvas scene files model text"
-    [cli]="render scene files model text"
+    [cli]="render layout team scene files model text"
 )
 status=0
 checked=0
