@@ -132,8 +132,7 @@ private:
     /// What a left drag with a current node moves. Forgotten by a press, a left release,
     /// Delete, Clear, Refresh and Render, and every event the outside watch sees.
     DraggedNodes m_dragged;
-    OutsideChangeWatch m_outsideChanges{*this,
-                                        [this]
+    OutsideChangeWatch m_outsideChanges{*this, [this]
                                         {
                                             m_scene.NoteAnyChange();
                                             m_dragged.Forget();
