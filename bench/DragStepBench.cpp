@@ -60,15 +60,17 @@ void BM_DragStep(benchmark::State& state)
     gCanvas->Update();
     int step = 0;
     const wxPoint before = grip->Position;
+    const auto travel = [&step] { return wxPoint(step % 40, step % 40 / 2); };
     for (auto _ : state)
     {
         ++step;
-        Mouse(wxEVT_MOTION, at + wxPoint(step % 40, step % 40 / 2), true);
+        Mouse(wxEVT_MOTION, at + travel(), true);
         gCanvas->Update();
     }
-    Mouse(wxEVT_LEFT_UP, at, false);
-    if (grip->Position == before || gCanvas->LastPaint().nodes == 0)
-        state.SkipWithError("the drag moved nothing or painted nothing");
+    // The release is the drag's last motion: where the last step went, so it moves nothing.
+    Mouse(wxEVT_LEFT_UP, at + travel(), false);
+    if (grip->Position != before + travel() || gCanvas->LastPaint().nodes == 0)
+        state.SkipWithError("the drag did not follow the pointer or painted nothing");
 }
 BENCHMARK(BM_DragStep)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -58,6 +58,7 @@ void SpriteSheetPanel::OnNodeGraphCleared()
     FreeStorage(m_shownNodes);
     FreeStorage(m_connectors);
     FreeStorage(m_shownLinks);
+    m_dragged = DraggedNodes();
     m_linking = m_relinking = m_bandSelecting = false;
     m_currentNode = m_linkSource = m_relinkSource = nullptr;
 }
@@ -103,6 +104,7 @@ void SpriteSheetPanel::OnMouseDown(wxMouseEvent& event)
     const wxPoint p = event.GetPosition();
     m_pressPos = p;
     m_panAtPress = m_panOffset;
+    m_dragged.Forget();
     if (event.GetEventType() == wxEVT_MIDDLE_DOWN)
         m_middleHeld = true;
 
@@ -173,10 +175,8 @@ void SpriteSheetPanel::FollowPointer(const wxPoint& p, bool leftDown, bool middl
         if (m_currentNode != nullptr)
         {
             const wxPoint travel = p - m_anchor;
-            for (const auto& node : gNodeGraph.Nodes)
+            for (Node* node : m_dragged.Of(gNodeGraph))
             {
-                if (node->IsDeleted || !node->IsSelected)
-                    continue;
                 const wxPoint moved = SaturatingSum(node->DragOrigin, travel);
                 if (node->Position != moved)
                 {
@@ -211,6 +211,7 @@ void SpriteSheetPanel::OnMouseUp(wxMouseEvent& event)
     for (const auto& node : gNodeGraph.Nodes)
         if (!node->IsDeleted)
             node->DragOrigin = node->Position;
+    m_dragged.Forget();
 
     // Selecting and linking may change any node; a plain drop changes none.
     const bool changes = m_bandSelecting || m_linking || m_relinking;
@@ -249,6 +250,7 @@ void SpriteSheetPanel::OnKeyUp(wxKeyEvent& event)
     if (event.GetKeyCode() == WXK_DELETE)
     {
         gNodeGraph.DeleteSelected();
+        m_dragged.Forget();
         m_bandSelecting = false;
         Refresh(true, nullptr);
     }

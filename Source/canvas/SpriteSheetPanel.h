@@ -4,6 +4,7 @@
 #ifndef KESTREL_SPRITESHEETPANEL_H
 #define KESTREL_SPRITESHEETPANEL_H
 
+#include "canvas/DraggedNodes.h"
 #include "canvas/EditorGraph.h"
 #include "canvas/KeptScene.h"
 #include "canvas/NodeGeometry.h"
@@ -129,7 +130,14 @@ private:
     std::function<void(Node*)> m_showCurrentNode;
     RenderState m_render;
     KeptScene m_scene;
-    OutsideChangeWatch m_outsideChanges{*this, [this] { m_scene.NoteAnyChange(); }};
+    /// What a left drag with a current node moves. Forgotten by a press, a left release,
+    /// Delete, Clear, Refresh and Render, and every event the outside watch sees.
+    DraggedNodes m_dragged;
+    OutsideChangeWatch m_outsideChanges{*this, [this]
+                                        {
+                                            m_scene.NoteAnyChange();
+                                            m_dragged.Forget();
+                                        }};
     /// The initial text colours, font and pen of the DC the kept pixels were laid on: the
     /// background and the grid's label take them, and a paint DC's differ from a memory DC's.
     wxColour m_keptTextBackground, m_keptTextForeground;

@@ -29,12 +29,14 @@ const wxColour kGrid(200, 200, 200);
 void SpriteSheetPanel::Refresh(bool eraseBackground, const wxRect* rect)
 {
     m_scene.NoteAnyChange();
+    m_dragged.Forget();
     wxPanel::Refresh(eraseBackground, rect);
 }
 
 void SpriteSheetPanel::Render(wxDC& dc)
 {
     m_scene.NoteAnyChange();
+    m_dragged.Forget();
     Paint(dc);
 }
 

@@ -11,6 +11,7 @@
 #include <wx/window.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -722,6 +723,116 @@ TEST_F(CanvasSceneTest, ReleaseOfAPressTheCanvasDidNotSeeMovesNothing)
     Mouse(wxEVT_MOTION, wxPoint(650, 450), false, false);
     LeftRelease(wxPoint(700, 500));
     EXPECT_EQ(m_b->Position, before);
+}
+
+// --- The selection changing while a drag goes on ---------------------------------------------
+
+// B and D are selected and B is dragged; between two steps something changes the selection or
+// the nodes. The next step must move exactly the live selected nodes of that moment.
+class SelectionChangeDuringDragTest;
+
+struct SelectionChangeCase
+{
+    const char* name;
+    void (*change)(SelectionChangeDuringDragTest& test);
+    const char* moved; ///< the nodes the step after the change moves, in the order R, A, C, F, B, D
+};
+
+std::ostream& operator<<(std::ostream& out, const SelectionChangeCase& c) { return out << c.name; }
+
+class SelectionChangeDuringDragTest : public CanvasSceneTest,
+                                      public ::testing::WithParamInterface<SelectionChangeCase>
+{
+public:
+    void Select(char name, bool selected) { N(name)->IsSelected = selected; }
+    /// A click in the properties panel: an event handled outside the canvas.
+    void ClickThePanel()
+    {
+        for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP})
+        {
+            wxMouseEvent event(type);
+            event.SetPosition(wxPoint(5, 5));
+            event.m_leftDown = type == wxEVT_LEFT_DOWN;
+            event.SetEventObject(Panel());
+            Panel()->HandleWindowEvent(event);
+        }
+    }
+    void RefreshCanvas() { Canvas()->Refresh(); }
+    void PressDelete() { KeyUp(WXK_DELETE, 0); }
+};
+
+TEST_P(SelectionChangeDuringDragTest, TheNextStepMovesTheNodesSelectedThen)
+{
+    const SelectionChangeCase& c = GetParam();
+    LeftGesture(wxPoint(380, 40), wxPoint(700, 520));
+    const wxPoint press = BodyCentre(m_b);
+    LeftPress(press);
+    ASSERT_EQ(Selected(), "....BD");
+    ASSERT_EQ(Canvas()->m_currentNode, m_b);
+    std::vector<wxPoint> start;
+    for (const char* n = kNames; *n; ++n)
+        start.push_back(N(*n)->Position);
+    LeftDrag(press + wxPoint(5, 5));
+    ASSERT_EQ(m_b->Position, start[4] + wxPoint(5, 5));
+
+    c.change(*this);
+    std::vector<wxPoint> before;
+    for (const char* n = kNames; *n; ++n)
+        before.push_back(N(*n)->Position);
+    LeftDrag(press + wxPoint(20, 10));
+
+    // A node the step moves lands where the pointer's whole travel takes it from where the
+    // drag began; every other node stays where it was.
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const bool moves = c.moved[i] != '.';
+        EXPECT_EQ(N(kNames[i])->Position, moves ? start[i] + wxPoint(20, 10) : before[i])
+            << "node " << kNames[i];
+    }
+}
+
+const SelectionChangeCase kSelectionChangeCases[] = {
+    {"NothingChanged", [](SelectionChangeDuringDragTest&) {}, "....BD"},
+    {"AnotherSelectedFromOutside",
+     [](SelectionChangeDuringDragTest& test)
+     {
+         test.Select('A', true);
+         test.ClickThePanel();
+     },
+     ".A..BD"},
+    {"DraggedNodeDeselectedFromOutside",
+     [](SelectionChangeDuringDragTest& test)
+     {
+         test.Select('B', false);
+         test.ClickThePanel();
+     },
+     ".....D"},
+    {"SelectedAndRefreshed",
+     [](SelectionChangeDuringDragTest& test)
+     {
+         test.Select('C', true);
+         test.RefreshCanvas();
+     },
+     "..C.BD"},
+    {"SelectedNodesDeleted", [](SelectionChangeDuringDragTest& test) { test.PressDelete(); },
+     "......"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Canvas, SelectionChangeDuringDragTest,
+                         ::testing::ValuesIn(kSelectionChangeCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(CanvasSceneTest, ANodeMadeSelectedDuringADragMovesAtTheNextStep)
+{
+    // Nothing tells the canvas of the node; the graph's longer node list does.
+    const wxPoint press = BodyCentre(m_b);
+    LeftPress(press);
+    LeftDrag(press + wxPoint(5, 5));
+    Node* made = gNodeGraph.CreateNode("Action");
+    made->Position = made->DragOrigin = wxPoint(600, 300);
+    made->IsSelected = true;
+    LeftDrag(press + wxPoint(20, 10));
+    EXPECT_EQ(made->Position, wxPoint(620, 310));
 }
 
 // --- Emptying the graph in the middle of a drag -----------------------------------------------
