@@ -168,6 +168,31 @@ TEST_F(LookTableTest, AWriteByAnotherWindowIsSeenByTheCanvasOwnNextPaint)
     LeftRelease(grip + wxPoint(30, 10));
 }
 
+TEST_F(LookTableTest, KeptPictureAfterAPanIsTheWholeRedraw)
+{
+    // A label long enough to cross the view's right edge, and links that cross its bottom:
+    // the shifted pixels of shapes the view cut, and the strips drawn again beside them.
+    LookScene scene = Build();
+    const wxSize client = Canvas()->GetClientSize();
+    scene.loose->Position = wxPoint(client.x - 60, 200);
+    scene.loose->NodeText = "a label that runs on past the edge of the view";
+    gNodeGraph.Link(scene.leaf, Make("Action", 150, client.y + 40, "below"));
+    for (const wxPoint by : {wxPoint(-10, 0), wxPoint(0, -7), wxPoint(13, 9), wxPoint(-3, 5)})
+    {
+        const wxImage before = WholePaintEvent();
+        const wxPoint from(500, 300);
+        Mouse(wxEVT_MIDDLE_DOWN, from, false, true);
+        Mouse(wxEVT_MOTION, from + by, false, true);
+        Mouse(wxEVT_MIDDLE_UP, from + by, false, false);
+        const wxImage kept = PaintEvent();
+        const wxImage whole = WholePaintEvent();
+        std::string where;
+        EXPECT_GT(DifferingPixels(before, whole, where), 0) << "the pan by " << by << " shows";
+        EXPECT_EQ(DifferingPixels(kept, whole, where), 0)
+            << "after a pan by " << by << ", first at " << where;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryAttribute, LookTableTest,
     ::testing::Values(
