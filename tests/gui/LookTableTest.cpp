@@ -11,6 +11,7 @@
 
 #include <cairo.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace
@@ -109,8 +110,18 @@ protected:
     }
 };
 
-/// The number of pixels that differ between two pictures of one size.
-int DifferingPixels(const wxImage& a, const wxImage& b, std::string& first)
+/// How far a kept pixel may stray from the whole redraw's. The canvas's layers are image
+/// surfaces that cairo rasterises itself, and a damaged area is drawn clipped to itself: where
+/// the clip cuts a shape that did not change (a link, an outline's curve), cairo's coverage of
+/// the antialiased pixels near the cut comes out a level or two off what the uncut shape gives.
+/// Drawing every shape that meets the area uncut would make it exact, at several times the cost
+/// of a pan over many links. What a stale look leaves (a wrong fill, a missing text, a link at
+/// its old place) differs by far more than this.
+constexpr int kCutShapeLevels = 4;
+
+/// The number of pixels that differ between two pictures of one size by more than `levels` in
+/// a channel.
+int DifferingPixels(const wxImage& a, const wxImage& b, std::string& first, int levels = 0)
 {
     int differing = 0;
     for (int y = 0; y < a.GetHeight(); ++y)
@@ -118,7 +129,8 @@ int DifferingPixels(const wxImage& a, const wxImage& b, std::string& first)
         {
             const Rgb pa = PixelAt(a, x, y);
             const Rgb pb = PixelAt(b, x, y);
-            if (pa == pb)
+            if (std::abs(pa.r - pb.r) <= levels && std::abs(pa.g - pb.g) <= levels &&
+                std::abs(pa.b - pb.b) <= levels)
                 continue;
             if (differing++ == 0)
             {
@@ -141,7 +153,7 @@ TEST_P(LookTableTest, KeptPictureAfterTheChangeIsTheWholeRedraw)
     ASSERT_EQ(kept.GetSize(), whole.GetSize());
     std::string where;
     EXPECT_GT(DifferingPixels(before, whole, where), 0) << "the change shows in the picture";
-    EXPECT_EQ(DifferingPixels(kept, whole, where), 0) << "first at " << where;
+    EXPECT_EQ(DifferingPixels(kept, whole, where, kCutShapeLevels), 0) << "first at " << where;
 }
 
 TEST_F(LookTableTest, AWriteByAnotherWindowIsSeenByTheCanvasOwnNextPaint)
@@ -164,7 +176,7 @@ TEST_F(LookTableTest, AWriteByAnotherWindowIsSeenByTheCanvasOwnNextPaint)
     const wxImage kept = WindowPixels(*Canvas());
     const wxImage whole = WholePaintEvent();
     std::string where;
-    EXPECT_EQ(DifferingPixels(kept, whole, where), 0) << "first at " << where;
+    EXPECT_EQ(DifferingPixels(kept, whole, where, kCutShapeLevels), 0) << "first at " << where;
     LeftRelease(grip + wxPoint(30, 10));
 }
 
@@ -188,7 +200,7 @@ TEST_F(LookTableTest, KeptPictureAfterAPanIsTheWholeRedraw)
         const wxImage whole = WholePaintEvent();
         std::string where;
         EXPECT_GT(DifferingPixels(before, whole, where), 0) << "the pan by " << by << " shows";
-        EXPECT_EQ(DifferingPixels(kept, whole, where), 0)
+        EXPECT_EQ(DifferingPixels(kept, whole, where, kCutShapeLevels), 0)
             << "after a pan by " << by << ", first at " << where;
     }
 }
