@@ -108,8 +108,8 @@ SceneBox KeptScene::LinkBox(const KeptLink& link) const
 {
     if (link.exact)
     {
-        // The box LinkReaches first tries, a pixel wider: the curve, the arrowhead, the pen.
-        constexpr std::int64_t kMargin = 8;
+        // The box LinkReaches first tries, two pixels wider: the curve, the arrowhead, the pen.
+        constexpr std::int64_t kMargin = kLinkInkMargin + 2;
         const LinkExtent e = LinkExtentOf(link.look.start, link.look.end);
         return {e.left - kMargin, e.top - kMargin, e.right + kMargin, e.bottom + kMargin};
     }

@@ -40,7 +40,7 @@ double D(std::int64_t v) { return static_cast<double>(v); }
 
 bool LinkReaches(const ScreenPoint& s, const ScreenPoint& e, const wxRect& area)
 {
-    constexpr double kMargin = 6; // half the pen, antialiasing, rounding of the midpoints
+    constexpr double kMargin = kLinkInkMargin;
     const ScreenBox arrow = LinkArrowHead::Bounds(e);
     const double arrowLeft = D(arrow.left);
     const double arrowRight = D(arrow.Right() - 1);

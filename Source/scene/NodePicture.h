@@ -245,6 +245,9 @@ struct LinkExtent
     std::int64_t left, top, right, bottom;
 };
 LinkExtent LinkExtentOf(const ScreenPoint& start, const ScreenPoint& end);
+/// How far a link's ink may lie beyond its extent: half the pen, antialiasing, rounding of the
+/// curve's midpoints.
+inline constexpr int kLinkInkMargin = 6;
 /// The arrowhead's corners at `end`, shifted: tip, back left, back right.
 void ArrowCorners(const ScreenPoint& end, ScreenPoint corners[3]);
 

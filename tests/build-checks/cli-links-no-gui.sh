@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # kestrel-cli must run where no desktop is installed: its dynamic section may name wxBase, the
 # C and C++ runtimes and the libraries that draw pictures without a display (cairo, pango,
-# harfbuzz, fontconfig, freetype and their GLib), but no GUI toolkit or display library.
+# harfbuzz, fontconfig, freetype and their GLib) and expat (import), but no GUI toolkit or
+# display library.
 set -euo pipefail
 cli=$1
 needed=$(readelf -d "$cli" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
