@@ -28,14 +28,6 @@ std::int64_t WidthBound(std::uint64_t length, int advance)
     return widest + widest / 10 + 4;
 }
 
-std::uint32_t Digits(std::uint32_t value)
-{
-    std::uint32_t digits = 1;
-    for (; value >= 10; value /= 10)
-        ++digits;
-    return digits;
-}
-
 std::uint32_t Length(const std::string& text)
 {
     return static_cast<std::uint32_t>(std::min<size_t>(text.size(), 0xffffffffu));
@@ -85,7 +77,7 @@ SceneBox KeptScene::NodeBox(const KeptNode& kept) const
             return SaturateToInt(
                 std::min<std::int64_t>(WidthBound(length, m_bounds.advance), 1 << 28));
         };
-        texts.title = {bound(std::uint64_t{kept.typeLength} + 3 + Digits(kept.linkOrder)),
+        texts.title = {bound(NodeTitleLength(kept.typeLength, kept.linkOrder)),
                        m_bounds.height};
         texts.label = {bound(kept.textLength), kept.textLength > 0 ? m_bounds.height : 0};
         size = NodeSizeFor(texts);

@@ -14,14 +14,6 @@
 
 #include <wx/dc.h>
 
-namespace
-{
-ScreenBox TextBox(const ScreenPoint& at, const TextSize& size)
-{
-    return {at.x, at.y, size.width, size.height};
-}
-} // namespace
-
 void SizeNodeTo(Node& node, const NodeTextExtents& texts) { SizeNode(node, TextSizesOf(texts)); }
 
 namespace
@@ -33,18 +25,6 @@ bool ReachMeets(const ScreenBox& reach, const wxRect& area)
                     area);
 }
 } // namespace
-
-wxRect TitleRect(const Node& node, const wxPoint& pan, const NodeTextExtents& texts)
-{
-    const NodePicture p = DescribeNode(node, pan.x, pan.y, TextSizesOf(texts));
-    return ToRect(TextBox(p.title, p.texts.title));
-}
-
-wxRect LabelRect(const Node& node, const wxPoint& pan, const NodeTextExtents& texts)
-{
-    const NodePicture p = DescribeNode(node, pan.x, pan.y, TextSizesOf(texts));
-    return ToRect(TextBox(p.label, p.texts.label));
-}
 
 bool NodeMayReach(const Node& node, const wxPoint& pan, const NodeTextExtents& texts,
                   const wxRect& area)
@@ -100,13 +80,8 @@ void Node::DrawLinks(wxDC& dc, const wxPoint& pan) const
         DrawNodeLink(dc, *this, start, LinkEnd(*child, pan));
 }
 
-void DrawLinkPicture(wxDC& dc, const LinkPicture& link)
-{
-    DcPainter painter(dc, nullptr);
-    PaintLink(painter, link, painter.Clip());
-}
-
 void DrawNodeLink(wxDC& dc, const Node& parent, const ScreenPoint& start, const ScreenPoint& end)
 {
-    DrawLinkPicture(dc, DescribeLink(parent, start, end));
+    DcPainter painter(dc, nullptr);
+    PaintLink(painter, DescribeLink(parent, start, end), painter.Clip());
 }

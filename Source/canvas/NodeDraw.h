@@ -33,16 +33,11 @@ bool NodeMayReach(const Node& node, const wxPoint& pan, const NodeTextExtents& t
                   const wxRect& area);
 /// Whether `look`, seen with `pan`, could put a pixel into `area`.
 bool LookMayReach(const NodeLook& look, const wxPoint& pan, const wxRect& area);
-/// A link's picture, on screen.
-void DrawLinkPicture(wxDC& dc, const LinkPicture& link);
 /// One link from `parent` to a child, in the parent's link colour.
 void DrawNodeLink(wxDC& dc, const Node& parent, const ScreenPoint& start, const ScreenPoint& end);
 inline void DrawNodeLink(wxDC& dc, const Node& parent, const wxPoint& start, const wxPoint& end)
 {
     DrawNodeLink(dc, parent, ScreenPoint{start.x, start.y}, ScreenPoint{end.x, end.y});
 }
-/// The boxes of the drawn title and label (their extents, placed on the body).
-wxRect TitleRect(const Node& node, const wxPoint& pan, const NodeTextExtents& texts);
-wxRect LabelRect(const Node& node, const wxPoint& pan, const NodeTextExtents& texts);
 
 #endif

@@ -61,6 +61,14 @@ wxString NodeTitleText(const std::string& type, unsigned linkOrder)
     return title;
 }
 
+std::uint64_t NodeTitleLength(std::uint64_t typeLength, unsigned linkOrder)
+{
+    std::uint64_t digits = 1;
+    for (; linkOrder >= 10; linkOrder /= 10)
+        ++digits;
+    return typeLength + 3 + digits;
+}
+
 ScreenPoint NodeSizeFor(const NodeTextSizes& texts)
 {
     const int w = std::max(static_cast<int>(std::max(100.0, texts.title.width * 1.5)),
@@ -147,12 +155,6 @@ ScreenBox ReachAroundBody(const ScreenBox& body, std::int64_t margin)
 ScreenBox NodeReach(const Node& node, std::int64_t panX, std::int64_t panY, std::int64_t margin)
 {
     return ReachAroundBody(BodyBox(node, panX, panY), margin);
-}
-
-NodePicture DescribeNode(const Node& node, std::int64_t panX, std::int64_t panY,
-                         const NodeTextSizes& texts)
-{
-    return LookOfNode(node, 0, {texts, nullptr, nullptr}).Picture(panX, panY);
 }
 
 NodeLook LookOfNode(const Node& node, unsigned linkOrder, const MeasuredTexts& texts)

@@ -55,6 +55,9 @@ wxString NodeWideText(const std::string& text);
 
 /// A node's title: its type, then " [", its link order, "]".
 wxString NodeTitleText(const std::string& type, unsigned linkOrder);
+/// How many characters NodeTitleText gives for a type of `typeLength` characters: the type,
+/// " [", the link order's digits and "]".
+std::uint64_t NodeTitleLength(std::uint64_t typeLength, unsigned linkOrder);
 
 /// The extent of one text in the node font, as the toolkit measures it.
 struct TextSize
@@ -112,9 +115,6 @@ struct NodePicture
     std::int64_t separatorY = 0; ///< the separator runs from body.left + 10 ...
     std::int64_t separatorLeft = 0;
     std::int64_t separatorRight = 0; ///< ... to body.Right() - 10, both ends drawn
-
-    /// The same picture moved by (dx, dy).
-    NodePicture Moved(std::int64_t dx, std::int64_t dy) const;
 };
 
 /// Whether two plain values hold the same bytes. Only for types without padding, whose every
@@ -174,9 +174,6 @@ bool HasKnownInk(const std::string& text);
 /// The look of `node` at its HalfExtent with `linkOrder` and its texts as measured.
 NodeLook LookOfNode(const Node& node, unsigned linkOrder, const MeasuredTexts& texts);
 
-/// The picture of `node` at its HalfExtent with the pan offset (panX, panY).
-NodePicture DescribeNode(const Node& node, std::int64_t panX, std::int64_t panY,
-                         const NodeTextSizes& texts);
 
 /// The box every pixel of the node's picture lies in (connectors included), with `margin`
 /// more on every side.

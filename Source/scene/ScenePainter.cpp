@@ -52,12 +52,6 @@ void PaintNodeLook(ScenePainter& painter, const NodeLook& look, std::int64_t pan
     PaintNode(painter, look.Picture(panX, panY), look.Title(), look.Label(), clip);
 }
 
-void PaintLinkLook(ScenePainter& painter, const LinkLook& look, std::int64_t panX,
-                   std::int64_t panY, const ClipBox& clip)
-{
-    PaintLink(painter, look.Moved(panX, panY), clip);
-}
-
 void PaintLinkShape(ScenePainter& painter, const ScreenPoint& start, const ScreenPoint& end,
                     const ClipBox& clip)
 {

@@ -41,9 +41,6 @@ void PaintNode(ScenePainter& painter, const NodePicture& node, const wxString& t
 /// Paints the node of `look`, seen with the pan offset (panX, panY).
 void PaintNodeLook(ScenePainter& painter, const NodeLook& look, std::int64_t panX,
                    std::int64_t panY, const ClipBox& clip);
-/// Paints the link of `look`, seen with the pan offset (panX, panY).
-void PaintLinkLook(ScenePainter& painter, const LinkLook& look, std::int64_t panX,
-                   std::int64_t panY, const ClipBox& clip);
 /// Paints `link` in its colours with what can reach `clip`.
 void PaintLink(ScenePainter& painter, const LinkPicture& link, const ClipBox& clip);
 /// Paints the link shape from `start` to `end` with what can reach `clip`, in the colours the
