@@ -7,6 +7,7 @@
 #include "MedianRatios.h"
 #include "model/Node.h"
 #include "render/PangoText.h"
+#include "render/PngWriter.h"
 #include "render/TreePicture.h"
 
 #include <benchmark/benchmark.h>
@@ -50,7 +51,9 @@ void BM_RenderPng(benchmark::State& state, bool piled)
         CountingBuffer buffer;
         std::ostream out(&buffer);
         std::string error;
-        if (!WriteTreePng(picture, out, error))
+        const auto paint = [&picture](ScenePainter& painter)
+        { picture.Paint(painter, TreePicture::Unseen::kLeftOut); };
+        if (!WritePng(picture.Width(), picture.Height(), paint, out, error))
             state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(buffer.Count());
     }

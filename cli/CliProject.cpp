@@ -27,18 +27,19 @@ const char kNotJson[] = "not valid JSON";
 /// The most bytes a character takes: the text needed for the column of an offset ends so far
 /// after it, since the character there decides whether the offset stands inside one.
 constexpr std::size_t kCharacterBytes = 4;
+/// Standard input is read, and copied, in pieces of this size.
+constexpr std::size_t kStandardInputChunk = std::size_t{1} << 20;
 
 /// Reads `fd` to its end, or until `text` holds more than `limit` bytes; false with errno set
 /// when reading fails. A descriptor left non-blocking by whoever handed it over is waited on.
 bool ReadToEnd(int fd, std::string& text, std::size_t limit)
 {
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
     for (;;)
     {
         const std::size_t used = text.size();
         if (used > limit)
             return true;
-        text.resize(used + std::min(kChunk, limit + 1 - used));
+        text.resize(used + std::min(kStandardInputChunk, limit + 1 - used));
         const ssize_t got = ::read(fd, &text[used], text.size() - used);
         text.resize(used + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
         if (got == 0)
@@ -92,9 +93,6 @@ const char* RuleOf(ExportOmissionKind kind)
     }
     return "repeated-tag";
 }
-/// Standard input is copied in pieces of this size.
-constexpr std::size_t kStandardInputChunk = std::size_t{1} << 20;
-
 } // namespace
 
 CliProject::CliProject(const std::string& operand, const std::string& name)

@@ -13,7 +13,6 @@ namespace
 {
 DiagnosticsFormat gFormat = DiagnosticsFormat::Gnu;
 ColumnUnit gColumnUnit = ColumnUnit::Character;
-std::size_t gWarnings = 0;
 bool gReportingFailed = false;
 /// The results and the program's own messages of a SARIF log, as JSON objects.
 std::vector<std::string> gSarifResults;
@@ -233,8 +232,6 @@ ColumnUnit DiagnosticsColumnUnit()
 
 void Report(const Diagnostic& diagnostic)
 {
-    if (diagnostic.severity == Severity::Warning)
-        ++gWarnings;
     switch (gFormat)
     {
     case DiagnosticsFormat::Gnu:
@@ -248,8 +245,6 @@ void Report(const Diagnostic& diagnostic)
         break;
     }
 }
-
-std::size_t ReportedWarnings() { return gWarnings; }
 
 void FinishDiagnostics(bool succeeded)
 {

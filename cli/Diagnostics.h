@@ -48,9 +48,6 @@ ColumnUnit DiagnosticsColumnUnit();
 
 void Report(const Diagnostic& diagnostic);
 
-/// How many warnings were reported.
-std::size_t ReportedWarnings();
-
 /// Writes what is kept for the end of the run (the SARIF log); `succeeded` says whether the run
 /// did what it was asked.
 void FinishDiagnostics(bool succeeded);

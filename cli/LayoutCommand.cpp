@@ -43,8 +43,7 @@ int LayoutCommand(const std::string& projectOperand, const std::string& output, 
         offsets.push_back(project.Sources().nodes[i].offset);
     }
     const std::string& text = project.WholeText();
-    const std::string target =
-        output.empty() ? (projectOperand == "-" ? std::string("-") : projectOperand) : output;
+    const std::string& target = output.empty() ? projectOperand : output;
     const bool written =
         WriteCliOutput(target, "cannot write the project",
                        [&](std::ostream& out)

@@ -41,8 +41,9 @@ bool LayOutGraph(NodeGraph& graph, std::string& error)
         if (node.IsDeleted)
             continue;
         // The box of the node's whole picture: the connectors stand out above and below.
-        forest.widths[i] = std::max(node.HalfExtent.x, kConnectorSide);
-        forest.heights[i] = std::max(node.HalfExtent.y, 0) + 2 * kConnectorSide;
+        const ScreenBox reach = NodeReach(node, 0, 0, 0);
+        forest.widths[i] = reach.width;
+        forest.heights[i] = reach.height;
         for (const Node* child : node.Children)
             if (!child->IsDeleted)
                 forest.children.push_back(child->Slot);

@@ -112,8 +112,7 @@ ChangesPicture::ChangesPicture(NodeGraph& now, NodeGraph& old, const ChangeMarks
         NodeTextSizes texts;
         texts.title = measurer.Measure(NodeTitleText(node.NodeType, oldOrders[place]));
         texts.label = measurer.Measure(NodeWideText(node.NodeText));
-        const ScreenPoint size = NodeSizeFor(texts);
-        node.HalfExtent = wxPoint(static_cast<int>(size.x), static_cast<int>(size.y));
+        SizeNode(node, texts);
         m_removed.push_back(BodyBox(node, 0, 0));
         m_removedNames.push_back(
             NodeWideText(node.NodeText.empty() ? node.NodeType : node.NodeText));
@@ -188,7 +187,7 @@ void ChangesPicture::PaintLegend(ScenePainter& painter) const
 void ChangesPicture::WriteSvg(std::ostream& out) const
 {
     SvgPainter painter(out, Width(), Height(), m_measurer.Baseline(),
-                       m_measurer.MeasureWhole("X").height);
+                       m_measurer.MeasureWhole("X").height, SvgTextLayoutOf(m_measurer));
     Paint(painter);
     painter.Finish();
 }

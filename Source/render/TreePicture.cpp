@@ -2,7 +2,6 @@
 
 #include "model/Node.h"
 #include "render/PangoText.h"
-#include "render/PngWriter.h"
 #include "render/SvgPainter.h"
 #include "scene/SeenPaint.h"
 
@@ -119,20 +118,18 @@ void TreePicture::PaintIn(ScenePainter& painter, const ScreenBox& frame,
         PaintLink(painter, link, clip);
 }
 
-void WriteTreeSvg(const TreePicture& picture, PangoTextMeasurer& measurer, std::ostream& out)
+SvgTextLayout SvgTextLayoutOf(PangoTextMeasurer& measurer)
 {
     SvgTextLayout layout;
     layout.face = measurer.FaceName();
     layout.tabStops = [&measurer](const std::string& line) { return measurer.TabStops(line); };
-    SvgPainter painter(out, picture.Width(), picture.Height(), measurer.Baseline(),
-                       measurer.MeasureWhole("X").height, std::move(layout));
-    picture.Paint(painter);
-    painter.Finish();
+    return layout;
 }
 
-bool WriteTreePng(const TreePicture& picture, std::ostream& out, std::string& error)
+void WriteTreeSvg(const TreePicture& picture, PangoTextMeasurer& measurer, std::ostream& out)
 {
-    return WritePng(
-        picture.Width(), picture.Height(), [&picture](ScenePainter& painter)
-        { picture.Paint(painter, TreePicture::Unseen::kLeftOut); }, out, error);
+    SvgPainter painter(out, picture.Width(), picture.Height(), measurer.Baseline(),
+                       measurer.MeasureWhole("X").height, SvgTextLayoutOf(measurer));
+    picture.Paint(painter);
+    painter.Finish();
 }

@@ -14,6 +14,7 @@
 
 class NodeGraph;
 class PangoTextMeasurer;
+struct SvgTextLayout;
 
 class TreePicture
 {
@@ -60,8 +61,8 @@ private:
 /// line height.
 void WriteTreeSvg(const TreePicture& picture, PangoTextMeasurer& measurer, std::ostream& out);
 
-/// Paints `picture` as a PNG image into `out`, leaving out what cannot be seen; false (with
-/// `error`) when cairo fails.
-bool WriteTreePng(const TreePicture& picture, std::ostream& out, std::string& error);
+/// How the SVG writer places texts as `measurer` lays them out: the face it measures with
+/// first, and its tab stops.
+SvgTextLayout SvgTextLayoutOf(PangoTextMeasurer& measurer);
 
 #endif
