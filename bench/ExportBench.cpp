@@ -33,7 +33,7 @@ namespace
 void BuildBushy(NodeGraph& graph, std::size_t count, std::size_t fanout)
 {
     Node* head = graph.CreateNode("Selector");
-    head->IsHead = true;
+    head->SetHead(true);
     std::vector<Node*> level{head};
     std::size_t made = 1;
     while (made < count)
@@ -44,7 +44,7 @@ void BuildBushy(NodeGraph& graph, std::size_t count, std::size_t fanout)
             for (std::size_t i = 0; i < fanout; ++i, ++made)
             {
                 Node* child = graph.CreateNode(last ? "Action" : "Sequence");
-                child->NodeText = "Label & <text>";
+                child->SetNodeText("Label & <text>");
                 parent->AddChild(child);
                 next.push_back(child);
             }
@@ -55,7 +55,7 @@ void BuildBushy(NodeGraph& graph, std::size_t count, std::size_t fanout)
 void BuildChain(NodeGraph& graph, std::size_t depth)
 {
     Node* node = graph.CreateNode("Sequence");
-    node->IsHead = true;
+    node->SetHead(true);
     for (std::size_t i = 1; i < depth; ++i)
     {
         Node* child = graph.CreateNode("Sequence");

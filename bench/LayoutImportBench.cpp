@@ -46,11 +46,11 @@ void Build(NodeGraph& graph, Shape shape, int count)
         else if (shape == Shape::Fan)
             leaf = i > 0;
         Node* node = graph.CreateNode(leaf ? "Action" : (i % 2 ? "Sequence" : "Selector"));
-        node->NodeText = "node " + std::to_string(i);
-        node->Position = wxPoint(i % 1000 * 200, i / 1000 * 160);
+        node->SetNodeText("node " + std::to_string(i));
+        node->SetPosition(wxPoint(i % 1000 * 200, i / 1000 * 160));
         if (i == 0)
         {
-            node->IsHead = true;
+            node->SetHead(true);
             continue;
         }
         int parent = i - 1;

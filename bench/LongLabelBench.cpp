@@ -45,9 +45,9 @@ void BM_LongLabel(benchmark::State& state)
     // A label length of 0 stands for the longest node: label and type at their limits.
     const bool longest = state.range(0) == 0;
     Node* node = gNodeGraph.CreateNode(longest ? Label(kMaxNodeTypeBytes, script) : "Selector");
-    node->NodeText =
-        Label(longest ? kMaxNodeTextBytes : static_cast<std::size_t>(state.range(0)), script);
-    node->Position = wxPoint(40, 60);
+    node->SetNodeText(
+        Label(longest ? kMaxNodeTextBytes : static_cast<std::size_t>(state.range(0)), script));
+    node->SetPosition(wxPoint(40, 60));
     const bool cold = state.range(2) != 0;
     wxBitmap bitmap(kView.x, kView.y, 24);
     {

@@ -47,10 +47,10 @@ void Build(NodeGraph& graph, Shape shape, int count = kNodeCount)
     for (int i = 0; i < count; ++i)
     {
         Node* node = graph.CreateNode(isLeaf(i) ? "Action" : (i % 2 ? "Sequence" : "Selector"));
-        node->NodeText = "node " + std::to_string(i);
-        node->Position = wxPoint(i % 1000 * 120, i / 1000 * 80);
+        node->SetNodeText("node " + std::to_string(i));
+        node->SetPosition(wxPoint(i % 1000 * 120, i / 1000 * 80));
         if (i == 0)
-            node->IsHead = true;
+            node->SetHead(true);
         else if (shape == Shape::Wide)
             graph.Nodes[0]->AddChild(node);
         else if (shape == Shape::Deep)

@@ -48,13 +48,13 @@ void BuildGraph(Shape shape)
     {
         const bool leaf = shape == Shape::Wide ? i > 0 : 4 * i + 1 >= kNodes;
         Node* node = gNodeGraph.CreateNode(leaf ? "Action" : (i % 2 ? "Sequence" : "Selector"));
-        node->NodeText = labels[i % 5];
+        node->SetNodeText(labels[i % 5]);
         if (i > 0)
             gNodeGraph.Nodes[static_cast<size_t>(shape == Shape::Wide ? 0 : (i - 1) / 4)]->AddChild(node);
         if (shape == Shape::Wide)
-            node->Position = wxPoint((i % 400) * 180, (i / 400) * 130 + (i > 0 ? 200 : 0));
+            node->SetPosition(wxPoint((i % 400) * 180, (i / 400) * 130 + (i > 0 ? 200 : 0)));
     }
-    gNodeGraph.Nodes[0]->IsHead = true;
+    gNodeGraph.Nodes[0]->SetHead(true);
     if (shape == Shape::Tree)
     {
         // Children come after their parents in Nodes, so a backward pass places every subtree
@@ -70,19 +70,21 @@ void BuildGraph(Shape shape)
             Node* node = stack.back();
             stack.pop_back();
             order.push_back(node);
-            for (auto it = node->Children.rbegin(); it != node->Children.rend(); ++it)
+            for (auto it = node->Children().rbegin(); it != node->Children().rend(); ++it)
                 stack.push_back(*it);
         }
         for (Node* node : order)
-            if (node->Children.empty())
-                node->Position.x = 130 * column++;
+            if (node->Children().empty())
+                node->SetPosition(wxPoint(130 * column++, node->Position().y));
         for (int i = kNodes - 1; i >= 0; --i)
         {
             Node* node = gNodeGraph.Nodes[static_cast<size_t>(i)].get();
-            if (!node->Children.empty())
-                node->Position.x =
-                    (node->Children.front()->Position.x + node->Children.back()->Position.x) / 2;
-            node->Position.y = 40 + 160 * depth[static_cast<size_t>(i)];
+            if (!node->Children().empty())
+                node->SetPosition(wxPoint((node->Children().front()->Position().x +
+                                           node->Children().back()->Position().x) /
+                                              2,
+                                          node->Position().y));
+            node->SetPosition(wxPoint(node->Position().x, 40 + 160 * depth[static_cast<size_t>(i)]));
         }
     }
 }
@@ -103,8 +105,8 @@ void BM_Render(benchmark::State& state)
     // Panned into the middle of the graph, away from the first node, at the deepest rows
     // of the tree.
     const Node* middle = gNodeGraph.Nodes[kNodes / 2 + 1].get();
-    gCanvas->m_panOffset = panned ? wxPoint(kView.x / 2, kView.y - 100) - middle->Position
-                                  : wxPoint(100, 100) - gNodeGraph.Nodes[0]->Position;
+    gCanvas->m_panOffset = panned ? wxPoint(kView.x / 2, kView.y - 100) - middle->Position()
+                                  : wxPoint(100, 100) - gNodeGraph.Nodes[0]->Position();
     CanvasProbe(*gCanvas).m_cullToView = true;
     RenderOnce(bitmap);
     for (auto _ : state)
@@ -196,19 +198,19 @@ void BM_DragStepThroughPaintEvents(benchmark::State& state)
     for (int i = 0; i < nodes; ++i)
     {
         Node* node = gNodeGraph.CreateNode(i % 2 ? "Sequence" : "Selector");
-        node->NodeText = i % 3 ? "" : "Patrol";
-        node->Position = wxPoint((i % columns) * 130, (i / columns) * 160);
+        node->SetNodeText(i % 3 ? "" : "Patrol");
+        node->SetPosition(wxPoint((i % columns) * 130, (i / columns) * 160));
         const int parent = i >= columns ? i - columns : i - 1;
         if (parent >= 0)
             gNodeGraph.Nodes[static_cast<size_t>(parent)]->AddChild(node);
     }
-    gNodeGraph.Nodes[0]->IsHead = true;
+    gNodeGraph.Nodes[0]->SetHead(true);
     Node* dragged = gNodeGraph.Nodes[static_cast<size_t>(nodes / 2 + columns / 2)].get();
-    gCanvas->m_panOffset = wxPoint(kView.x / 2, kView.y / 2) - dragged->Position;
+    gCanvas->m_panOffset = wxPoint(kView.x / 2, kView.y / 2) - dragged->Position();
     CanvasProbe(*gCanvas).m_showGrid = false;
     CanvasProbe(*gCanvas).m_cullToView = true;
     for (const auto& node : gNodeGraph.Nodes)
-        node->DragOrigin = node->Position;
+        node->DragOrigin = node->Position();
     // The window is mapped, and paint events reach it, once the toolkit's events are handled.
     for (int round = 0; round < 4; ++round)
     {
@@ -238,7 +240,7 @@ void BM_DragStepThroughPaintEvents(benchmark::State& state)
         gCanvas->Update();
         wxGetMousePosition();
     }
-    if (dragged->Position == dragged->DragOrigin)
+    if (dragged->Position() == dragged->DragOrigin)
         state.SkipWithError("the drag did not move the node");
     state.SetLabel(std::to_string(nodes) + " nodes (drew " +
                    std::to_string(gCanvas->LastPaint().nodes) + " nodes, " +
@@ -271,12 +273,12 @@ void BuildPiled(int copies)
         {
             const bool leaf = 3 * k + 1 >= kSpots;
             Node* node = gNodeGraph.CreateNode(leaf ? "Action" : "Selector");
-            node->NodeText = labels[k % 5];
-            node->Position = wxPoint(10 + (k % 8) * 128, 25 + (k / 8) * 115);
+            node->SetNodeText(labels[k % 5]);
+            node->SetPosition(wxPoint(10 + (k % 8) * 128, 25 + (k / 8) * 115));
             if (k > 0)
                 gNodeGraph.Nodes[static_cast<size_t>(copy * kSpots + (k - 1) / 3)]->AddChild(node);
         }
-    gNodeGraph.Nodes[0]->IsHead = true;
+    gNodeGraph.Nodes[0]->SetHead(true);
 }
 
 // One parent with kWideChildren children in rows below it, or a chain through the same
@@ -289,13 +291,13 @@ void BuildWide(bool chain)
     for (int i = 0; i <= kWideChildren; ++i)
     {
         Node* node = gNodeGraph.CreateNode(i == 0 || chain ? "Selector" : "Action");
-        node->NodeText = i % 3 ? "" : "Patrol";
-        node->Position =
-            i == 0 ? wxPoint(0, 0) : wxPoint(((i - 1) % 400) * 180, ((i - 1) / 400) * 130 + 200);
+        node->SetNodeText(i % 3 ? "" : "Patrol");
+        node->SetPosition(
+            i == 0 ? wxPoint(0, 0) : wxPoint(((i - 1) % 400) * 180, ((i - 1) / 400) * 130 + 200));
         if (i > 0)
             gNodeGraph.Nodes[static_cast<size_t>(chain ? i - 1 : 0)]->AddChild(node);
     }
-    gNodeGraph.Nodes[0]->IsHead = true;
+    gNodeGraph.Nodes[0]->SetHead(true);
 }
 
 // Spread nodes on a grid, each the child of the node above it (the top row a chain), with
@@ -317,14 +319,14 @@ void BuildSpread(bool alone)
                       row < kSpreadViewCell.y - 4 || row > kSpreadViewCell.y + 13))
             continue;
         Node* node = gNodeGraph.CreateNode(row % 2 ? "Sequence" : "Selector");
-        node->Position = wxPoint(col * kSpreadSpacing.x, row * kSpreadSpacing.y);
+        node->SetPosition(wxPoint(col * kSpreadSpacing.x, row * kSpreadSpacing.y));
         byCell[static_cast<size_t>(i)] = node;
         Node* parent = row > 0 ? byCell[static_cast<size_t>(i - kSpreadColumns)]
                                : (col > 0 ? byCell[static_cast<size_t>(i - 1)] : nullptr);
         if (parent != nullptr)
             parent->AddChild(node);
     }
-    gNodeGraph.Nodes[0]->IsHead = true;
+    gNodeGraph.Nodes[0]->SetHead(true);
 }
 
 enum class Scene
@@ -419,7 +421,7 @@ void BuildScene(Scene scene)
         BuildWide(false);
         // A node of its own, linked to nothing, beside the parent.
         Node* other = gNodeGraph.CreateNode("Selector");
-        other->Position = wxPoint(500, -60);
+        other->SetPosition(wxPoint(500, -60));
         pan = wxPoint(100, 100);
         break;
     }
@@ -428,20 +430,20 @@ void BuildScene(Scene scene)
         for (int i = 0; i < 100; ++i)
         {
             Node* node = gNodeGraph.CreateNode(i % 2 ? "Sequence" : "Selector");
-            node->NodeText = i % 3 ? "" : "Patrol";
-            node->Position = wxPoint((i % 10) * 104, (i / 10) * 60);
+            node->SetNodeText(i % 3 ? "" : "Patrol");
+            node->SetPosition(wxPoint((i % 10) * 104, (i / 10) * 60));
             if (i >= 10)
                 gNodeGraph.Nodes[static_cast<size_t>(i - 10)]->AddChild(node);
             else if (i > 0)
                 gNodeGraph.Nodes[static_cast<size_t>(i - 1)]->AddChild(node);
         }
-        gNodeGraph.Nodes[0]->IsHead = true;
+        gNodeGraph.Nodes[0]->SetHead(true);
         pan = wxPoint(20, 20);
         break;
     case Scene::WideParentPanned:
     case Scene::ChainPanned:
         BuildWide(scene == Scene::ChainPanned);
-        pan = wxPoint(kView.x / 2, kView.y / 2) - gNodeGraph.Nodes[kWideChildren / 2]->Position;
+        pan = wxPoint(kView.x / 2, kView.y / 2) - gNodeGraph.Nodes[kWideChildren / 2]->Position();
         break;
     case Scene::Spread:
     case Scene::SpreadAlone:
@@ -456,7 +458,7 @@ void BuildScene(Scene scene)
         {
             BuildSpread(false);
             for (const auto& node : gNodeGraph.Nodes)
-                node->NodeText = "label " + std::to_string(node->Tag);
+                node->SetNodeText("label " + std::to_string(node->Tag));
             std::ostringstream out;
             SaveProjectJson(out, gNodeGraph);
             gDistinctLabelsProject = out.str();
@@ -519,13 +521,13 @@ void BM_Scene(benchmark::State& state)
     {
         const Node& parent = *gNodeGraph.Nodes[0];
         const wxRect view(wxPoint(0, 0), kView);
-        for (const Node* child : parent.Children)
+        for (const Node* child : parent.Children())
         {
             const LinkEnds ends{LinkStart(parent, pan), LinkEnd(*child, pan)};
             if (LinkReaches(ends.start, ends.end, view))
                 stroked.push_back(ends);
         }
-        gNodeGraph.Nodes[0]->IsSelected = true;
+        gNodeGraph.Nodes[0]->SetSelected(true);
     }
     // The links that cross the strip at the right edge, which comes into view when the pan
     // moves the picture 10 px left: what such a pan must stroke again at the least.
@@ -534,7 +536,7 @@ void BM_Scene(benchmark::State& state)
     {
         const Node& parent = *gNodeGraph.Nodes[0];
         const wxPoint moved = pan + wxPoint(-10, 0);
-        for (const Node* child : parent.Children)
+        for (const Node* child : parent.Children())
         {
             const LinkEnds ends{LinkStart(parent, moved), LinkEnd(*child, moved)};
             if (LinkReaches(ends.start, ends.end, strip))

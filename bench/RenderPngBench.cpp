@@ -29,10 +29,10 @@ void Build(NodeGraph& graph, int count, bool piled)
     for (int i = 0; i < count; ++i)
     {
         Node* node = graph.CreateNode(i + 1 == count ? "Action" : "Sequence");
-        node->NodeText = "piece";
-        node->Position = piled ? wxPoint(0, 0) : wxPoint(i % 40 * 150, i / 40 * 160);
+        node->SetNodeText("piece");
+        node->SetPosition(piled ? wxPoint(0, 0) : wxPoint(i % 40 * 150, i / 40 * 160));
         if (previous == nullptr)
-            node->IsHead = true;
+            node->SetHead(true);
         else
             previous->AddChild(node);
         previous = node;

@@ -37,10 +37,10 @@ void Build(NodeGraph& graph, Shape shape, int count)
     {
         const bool leaf = shape == Shape::Bushy ? kFanout * i + 1 >= count : i + 1 == count;
         Node* node = graph.CreateNode(leaf ? "Action" : (i % 2 ? "Sequence" : "Selector"));
-        node->NodeText = "node " + std::to_string(i);
-        node->Position = wxPoint(i % 1000 * 200, i / 1000 * 160);
+        node->SetNodeText("node " + std::to_string(i));
+        node->SetPosition(wxPoint(i % 1000 * 200, i / 1000 * 160));
         if (i == 0)
-            node->IsHead = true;
+            node->SetHead(true);
         else
         {
             const int parent = shape == Shape::Bushy ? (i - 1) / kFanout : i - 1;

@@ -40,13 +40,13 @@ std::string MakeText(int count, Side side)
     for (int i = 0; i < count; ++i)
     {
         Node* node = graph.CreateNode(10 * i + 1 >= count ? "Action" : "Sequence");
-        node->NodeText = side == kOurs && i % 100 == 7 ? "ours " + std::to_string(i)
-                                                       : "node " + std::to_string(i);
-        node->Position = wxPoint(i % 1000 * 120, i / 1000 * 80);
+        node->SetNodeText(side == kOurs && i % 100 == 7 ? "ours " + std::to_string(i)
+                                                        : "node " + std::to_string(i));
+        node->SetPosition(wxPoint(i % 1000 * 120, i / 1000 * 80));
         if (side == kTheirs && i % 100 == 13)
-            node->Position.x += 40;
+            node->SetPosition(node->Position() + wxPoint(40, 0));
         if (i == 0)
-            node->IsHead = true;
+            node->SetHead(true);
         else
             graph.Nodes[static_cast<std::size_t>((i - 1) / 10)]->AddChild(node);
     }
@@ -54,7 +54,7 @@ std::string MakeText(int count, Side side)
         for (int i = 0; i < count / 200; ++i)
         {
             Node* node = graph.CreateNode("Action");
-            node->NodeText = (side == kOurs ? "ours new " : "theirs new ") + std::to_string(i);
+            node->SetNodeText((side == kOurs ? "ours new " : "theirs new ") + std::to_string(i));
             graph.Nodes[static_cast<std::size_t>(i * 37 % (count / 10))]->AddChild(node);
         }
     std::ostringstream out;

@@ -216,12 +216,12 @@ void BuildPiled()
         {
             const int i = copy * kSpots + k;
             Node* node = gNodeGraph.CreateNode(3 * k + 1 >= kSpots ? "Action" : "Selector");
-            node->NodeText = "Action [" + std::to_string(i) + "]";
-            node->Position = wxPoint(10 + (k % 8) * 128, 25 + (k / 8) * 115);
+            node->SetNodeText("Action [" + std::to_string(i) + "]");
+            node->SetPosition(wxPoint(10 + (k % 8) * 128, 25 + (k / 8) * 115));
             if (k > 0)
                 gNodeGraph.Nodes[static_cast<size_t>(copy * kSpots + (k - 1) / 3)]->AddChild(node);
         }
-    gNodeGraph.Nodes[0]->IsHead = true;
+    gNodeGraph.Nodes[0]->SetHead(true);
 }
 
 /// `count` nodes on a square grid, each the child of the node above it, the top row a chain.
@@ -234,13 +234,13 @@ void BuildSpread(int count)
     for (int i = 0; i < count; ++i)
     {
         Node* node = gNodeGraph.CreateNode(i % 2 ? "Sequence" : "Selector");
-        node->NodeText = "n" + std::to_string(i % 1000);
-        node->Position = wxPoint((i % columns) * 130, (i / columns) * 160);
+        node->SetNodeText("n" + std::to_string(i % 1000));
+        node->SetPosition(wxPoint((i % columns) * 130, (i / columns) * 160));
         const int parent = i >= columns ? i - columns : i - 1;
         if (parent >= 0)
             gNodeGraph.Nodes[static_cast<size_t>(parent)]->AddChild(node);
     }
-    gNodeGraph.Nodes[0]->IsHead = true;
+    gNodeGraph.Nodes[0]->SetHead(true);
 }
 
 /// Writes the graph `build` makes as a project, empties the graph and opens the file through
@@ -349,14 +349,14 @@ void BuildFan()
     for (int i = 0; i <= 50000; ++i)
     {
         Node* node = gNodeGraph.CreateNode(i == 0 ? "Selector" : "Action");
-        node->Position =
-            i == 0 ? wxPoint(100, 40) : wxPoint(((i - 1) % 400) * 180, ((i - 1) / 400) * 130 + 240);
+        node->SetPosition(
+            i == 0 ? wxPoint(100, 40) : wxPoint(((i - 1) % 400) * 180, ((i - 1) / 400) * 130 + 240));
         if (i > 0)
             gNodeGraph.Nodes[0]->AddChild(node);
     }
-    gNodeGraph.Nodes[0]->IsHead = true;
-    gNodeGraph.CreateNode("Selector")->Position = wxPoint(600, -30);
-    gNodeGraph.CreateNode("Selector")->Position = wxPoint(800, 40);
+    gNodeGraph.Nodes[0]->SetHead(true);
+    gNodeGraph.CreateNode("Selector")->SetPosition(wxPoint(600, -30));
+    gNodeGraph.CreateNode("Selector")->SetPosition(wxPoint(800, 40));
 }
 
 wxPoint BandOffset(int step) { return wxPoint(40 + step % 40, 30 + step % 25); }
@@ -366,7 +366,7 @@ void DragWide()
 {
     BuildFan();
     for (const auto& node : gNodeGraph.Nodes)
-        node->DragOrigin = node->Position;
+        node->DragOrigin = node->Position();
     Node* clear = gNodeGraph.Nodes[50001].get();
     Node* other = gNodeGraph.Nodes[50002].get();
     gSpriteSheetPanel->m_panOffset = wxPoint(0, 0);
@@ -394,7 +394,7 @@ void DragWide()
     // The 100 nodes of a spread project in view, for comparison.
     BuildSpread(100);
     for (const auto& node : gNodeGraph.Nodes)
-        node->DragOrigin = node->Position;
+        node->DragOrigin = node->Position();
     gSpriteSheetPanel->Refresh();
     gSpriteSheetPanel->Update();
     PrintStep("for comparison, a drag step in a 100-node project",

@@ -39,7 +39,7 @@ int LayoutCommand(const std::string& projectOperand, const std::string& output, 
     offsets.reserve(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i)
     {
-        places.push_back({nodes[i]->Position, nodes[i]->HalfExtent});
+        places.push_back({nodes[i]->Position(), nodes[i]->HalfExtent});
         offsets.push_back(project.Sources().nodes[i].offset);
     }
     const std::string& text = project.WholeText();

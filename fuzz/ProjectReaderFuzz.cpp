@@ -32,14 +32,14 @@ void Require(bool condition, const char* what)
 void BuildWork(NodeGraph& graph)
 {
     Node* head = graph.CreateNode("Selector");
-    head->IsHead = true;
-    head->NodeText = "work";
+    head->SetHead(true);
+    head->SetNodeText("work");
     Node* leaf = graph.CreateNode("Action");
-    leaf->NodeText = "keep & <me>";
-    leaf->Position = wxPoint(-40, 2000);
+    leaf->SetNodeText("keep & <me>");
+    leaf->SetPosition(wxPoint(-40, 2000));
     head->AddChild(leaf);
     Node* gone = graph.CreateNode("Sequence");
-    gone->IsSelected = true;
+    gone->SetSelected(true);
     graph.DeleteSelected();
     graph.TagCount = 1234;
 }

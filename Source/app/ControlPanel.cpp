@@ -31,7 +31,7 @@ Node* LiveCurrentNode()
     if (gSpriteSheetPanel == nullptr)
         return nullptr;
     Node* node = gSpriteSheetPanel->m_currentNode;
-    return node != nullptr && !node->IsDeleted ? node : nullptr;
+    return node != nullptr && !node->IsDeleted() ? node : nullptr;
 }
 
 void RefreshCanvas()
@@ -124,10 +124,10 @@ void ControlPanel::ShowNode(const Node* node)
     else
         m_nodeTypeChoice->Append(std::size(kBranchTypes), kBranchTypes);
     // Case-insensitive: "selector" shows "Selector"; no match leaves nothing selected.
-    m_nodeTypeChoice->SetSelection(m_nodeTypeChoice->FindString(ToWide(node->NodeType), false));
+    m_nodeTypeChoice->SetSelection(m_nodeTypeChoice->FindString(ToWide(node->NodeType()), false));
 
     m_labelField->Clear();
-    m_labelField->SetValue(ToWide(node->NodeText));
+    m_labelField->SetValue(ToWide(node->NodeText()));
 }
 
 void ControlPanel::OnNodeTypeChoice(wxCommandEvent& event)
@@ -136,7 +136,7 @@ void ControlPanel::OnNodeTypeChoice(wxCommandEvent& event)
     const int index = event.GetSelection();
     if (node != nullptr && !node->IsFunction() && index >= 0 &&
         static_cast<unsigned>(index) < m_nodeTypeChoice->GetCount())
-        node->NodeType = ToNarrow(m_nodeTypeChoice->GetString(static_cast<unsigned>(index)));
+        node->SetNodeType(ToNarrow(m_nodeTypeChoice->GetString(static_cast<unsigned>(index))));
     RefreshCanvas();
 }
 
@@ -153,7 +153,7 @@ bool ControlPanel::ApplyLabel(Node& node, const wxString& text)
                      "Label too long", wxOK | wxICON_ERROR, this);
         return false;
     }
-    node.NodeText = std::move(label);
+    node.SetNodeText(std::move(label));
     return true;
 }
 

@@ -59,7 +59,7 @@ void ToolBarPanel::CreateNodeAtViewCentre(const std::string& type)
     // The top-left corner of the new node lands on the centre of the visible canvas.
     const wxSize client = gSpriteSheetPanel->GetClientSize();
     const wxPoint& pan = gSpriteSheetPanel->m_panOffset;
-    node->Position.x = static_cast<int>(client.GetWidth() * 0.5) - pan.x;
-    node->Position.y = static_cast<int>(client.GetHeight() * 0.5) - pan.y;
+    node->SetPosition(wxPoint(static_cast<int>(client.GetWidth() * 0.5) - pan.x,
+                              static_cast<int>(client.GetHeight() * 0.5) - pan.y));
     gSpriteSheetPanel->Refresh(true, nullptr);
 }

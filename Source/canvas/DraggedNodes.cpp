@@ -6,7 +6,7 @@ const std::vector<Node*>& DraggedNodes::Of(const NodeGraph& graph)
         return m_nodes;
     m_nodes.clear();
     for (const auto& node : graph.Nodes)
-        if (!node->IsDeleted && node->IsSelected)
+        if (!node->IsDeleted() && node->IsSelected())
             m_nodes.push_back(node.get());
     m_known = true;
     m_count = graph.Nodes.size();

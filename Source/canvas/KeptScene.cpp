@@ -170,22 +170,22 @@ bool KeptScene::Record(std::uint32_t slot, unsigned linkOrder)
     KeptNode& kept = m_nodes[slot];
     KeptNode now;
     now.node = &node;
-    now.position = node.Position;
+    now.position = node.Position();
     now.linkOrder = linkOrder;
-    now.typeLength = Length(node.NodeType);
-    now.textLength = Length(node.NodeText);
+    now.typeLength = Length(node.NodeType());
+    now.textLength = Length(node.NodeText());
     // A node drawn before whose strings no longer match what it measured has changed, even
     // when the new strings measure the same.
     bool textsChanged = false;
-    if (!node.IsDeleted)
+    if (!node.IsDeleted())
     {
         now.flags = kLive;
         MeasuredTexts texts;
         bool measured = m_render->RememberedRuns(node, linkOrder, texts);
         textsChanged = !measured && kept.node == &node && (kept.flags & kMeasured) != 0;
         // Texts other than printable ASCII have no bound from their length.
-        if (!measured && (textsChanged || !HasKnownInk(node.NodeType) ||
-                          !HasKnownInk(node.NodeText) || NodeBox(now).Meets(ViewBox())))
+        if (!measured && (textsChanged || !HasKnownInk(node.NodeType()) ||
+                          !HasKnownInk(node.NodeText()) || NodeBox(now).Meets(ViewBox())))
         {
             texts = m_render->MeasureRuns(*m_measureDc, node, linkOrder);
             measured = true;
@@ -573,16 +573,16 @@ void KeptScene::ShiftPixels(const wxPoint& by)
 bool KeptScene::MayMeet(Node& node, const SceneBox& area, RenderState& render, const wxFont& font)
 {
     const std::uint32_t slot = node.Slot;
-    if (slot >= m_nodes.size() || m_nodes[slot].node != &node || node.IsDeleted)
+    if (slot >= m_nodes.size() || m_nodes[slot].node != &node || node.IsDeleted())
         return true;
     KeptNode& kept = m_nodes[slot];
     if ((kept.flags & (kLive | kMeasured)) != kLive)
         return true;
     // Where the node is now, with the texts it has now.
     KeptNode now = kept;
-    now.position = node.Position;
-    now.typeLength = Length(node.NodeType);
-    now.textLength = Length(node.NodeText);
+    now.position = node.Position();
+    now.typeLength = Length(node.NodeType());
+    now.textLength = Length(node.NodeText());
     if (!NodeBox(now).Meets(area))
         return false;
     if (!m_measureBitmap.IsOk())
@@ -608,7 +608,7 @@ void KeptScene::SizeEveryNode(const NodeGraph& graph, RenderState& render, const
     for (size_t slot = 0; slot < graph.Nodes.size(); ++slot)
     {
         Node& node = *graph.Nodes[slot];
-        if (node.IsDeleted)
+        if (node.IsDeleted())
             continue;
         if (slot < m_nodes.size() && m_nodes[slot].node == &node &&
             (m_nodes[slot].flags & (kLive | kMeasured)) == kLive &&

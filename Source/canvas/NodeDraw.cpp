@@ -43,7 +43,7 @@ bool LookMayReach(const NodeLook& look, const wxPoint& pan, const wxRect& area)
 
 NodeLook LookWithOwnTexts(const Node& node, unsigned linkOrder, const NodeTextExtents& texts)
 {
-    return LookOfNode(node, linkOrder, {TextSizesOf(texts), &node.NodeType, &node.NodeText});
+    return LookOfNode(node, linkOrder, {TextSizesOf(texts), &node.NodeType(), &node.NodeText()});
 }
 
 void DrawNodeLook(wxDC& dc, const NodeLook& look, const wxPoint& pan, const wxFont& font,
@@ -62,13 +62,13 @@ void DrawNodeAsSized(wxDC& dc, const Node& node, const wxPoint& pan, const wxFon
 
 void Node::Draw(wxDC& dc, const wxPoint& pan, const wxFont& font)
 {
-    if (IsDeleted)
+    if (IsDeleted())
         return;
     TextExtentCache extents;
     extents.Prepare(dc, font);
     const unsigned linkOrder = LinkOrder();
-    const NodeTextExtents texts{extents.Title(dc, NodeType, linkOrder),
-                                extents.Label(dc, NodeText)};
+    const NodeTextExtents texts{extents.Title(dc, NodeType(), linkOrder),
+                                extents.Label(dc, NodeText())};
     SizeNodeTo(*this, texts);
     DrawNodeAsSized(dc, *this, pan, font, linkOrder, texts);
 }
@@ -76,7 +76,7 @@ void Node::Draw(wxDC& dc, const wxPoint& pan, const wxFont& font)
 void Node::DrawLinks(wxDC& dc, const wxPoint& pan) const
 {
     const ScreenPoint start = LinkStart(*this, pan);
-    for (const Node* child : Children)
+    for (const Node* child : Children())
         DrawNodeLink(dc, *this, start, LinkEnd(*child, pan));
 }
 

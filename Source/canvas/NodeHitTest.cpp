@@ -28,7 +28,7 @@ bool HitTopConnector(const Node& node, const wxPoint& client, const wxPoint& pan
 
 Node* SelectByBand(Node& node, const wxPoint& a, const wxPoint& b)
 {
-    node.DragOrigin = node.Position;
+    node.DragOrigin = node.Position();
 
     const std::int64_t minX = std::min(a.x, b.x);
     const std::int64_t maxX = std::max(a.x, b.x);
@@ -44,7 +44,7 @@ Node* SelectByBand(Node& node, const wxPoint& a, const wxPoint& b)
     const std::int64_t bottom = body.Bottom();
     const bool bandInside = minX > left && maxX < right && minY > top && maxY < bottom;
 
-    node.IsSelected = inBand(left, top) || inBand(right, top) || inBand(left, bottom) ||
-                      inBand(right, bottom) || bandInside;
+    node.SetSelected(inBand(left, top) || inBand(right, top) || inBand(left, bottom) ||
+                     inBand(right, bottom) || bandInside);
     return bandInside ? &node : nullptr;
 }

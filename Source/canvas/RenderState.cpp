@@ -72,7 +72,7 @@ bool RenderState::Remembered(const Node& node, unsigned linkOrder, NodeTextExten
         return false;
     const MeasuredNode& measured = m_measured[node.Slot];
     if (measured.generation != m_extents.Generation() || measured.linkOrder != linkOrder ||
-        measured.title->first != node.NodeType || measured.label->first != node.NodeText)
+        measured.title->first != node.NodeType() || measured.label->first != node.NodeText())
         return false;
     texts = {measured.title->second[linkOrder], measured.label->second};
     return true;
@@ -88,9 +88,9 @@ void RenderState::ListLinks(const NodeGraph& graph)
     for (size_t p = 0; p < graph.Nodes.size(); ++p)
     {
         const Node* parent = graph.Nodes[p].get();
-        if (parent->IsDeleted)
+        if (parent->IsDeleted())
             continue;
-        for (const Node* child : parent->Children)
+        for (const Node* child : parent->Children())
         {
             std::uint32_t index = indexOf(child);
             if (index == kNotInGraph)
@@ -116,18 +116,18 @@ unsigned RenderState::LinkOrderOf(const Node& node) const
 NodeTextExtents RenderState::MeasureTexts(wxDC& dc, const Node& node, unsigned linkOrder)
 {
     if (m_extents.Bypassed())
-        return {m_extents.Title(dc, node.NodeType, linkOrder), m_extents.Label(dc, node.NodeText)};
+        return {m_extents.Title(dc, node.NodeType(), linkOrder), m_extents.Label(dc, node.NodeText())};
     if (node.Slot >= m_measured.size())
         m_measured.resize(static_cast<size_t>(node.Slot) + 1);
 
     MeasuredNode& measured = m_measured[node.Slot];
     const bool remembered =
         measured.generation == m_extents.Generation() && measured.linkOrder == linkOrder &&
-        measured.title->first == node.NodeType && measured.label->first == node.NodeText;
+        measured.title->first == node.NodeType() && measured.label->first == node.NodeText();
     if (!remembered)
     {
-        measured.title = &m_extents.TitleEntryOf(dc, node.NodeType, linkOrder);
-        measured.label = &m_extents.LabelEntryOf(dc, node.NodeText);
+        measured.title = &m_extents.TitleEntryOf(dc, node.NodeType(), linkOrder);
+        measured.label = &m_extents.LabelEntryOf(dc, node.NodeText());
         measured.generation = m_extents.Generation();
         measured.linkOrder = linkOrder;
     }
@@ -143,7 +143,7 @@ MeasuredTexts RenderState::MeasureRuns(wxDC& dc, const Node& node, unsigned link
 {
     const NodeTextExtents texts = MeasureTexts(dc, node, linkOrder);
     if (m_extents.Bypassed())
-        return {TextSizesOf(texts), &node.NodeType, &node.NodeText};
+        return {TextSizesOf(texts), &node.NodeType(), &node.NodeText()};
     const MeasuredNode& measured = m_measured[node.Slot];
     return {TextSizesOf(texts), &measured.title->first, &measured.label->first};
 }

@@ -41,14 +41,14 @@ SpriteSheetPanel::SpriteSheetPanel(wxWindow* parent, const wxString& name)
     m_showGrid = false;
     m_linking = m_relinking = m_bandSelecting = false;
     m_currentNode = m_linkSource = m_relinkSource = nullptr;
-    gNodeGraph.AddClearListener(this);
+    gNodeGraph.AddListener(this);
     DeliverEveryMotion(*this);
     Refresh();
 }
 
 SpriteSheetPanel::~SpriteSheetPanel()
 {
-    gNodeGraph.RemoveClearListener(this);
+    gNodeGraph.RemoveListener(this);
 }
 
 void SpriteSheetPanel::OnNodeGraphCleared()
@@ -75,7 +75,7 @@ Node* SpriteSheetPanel::FindTopConnector(const wxPoint& client, const wxPoint& p
 {
     const wxPoint at = SaturatingDifference(client, pan);
     for (const auto& node : gNodeGraph.Nodes)
-        if (!node->IsDeleted && MayMeet(*node, at, at) && HitTopConnector(*node, client, pan))
+        if (!node->IsDeleted() && MayMeet(*node, at, at) && HitTopConnector(*node, client, pan))
             return node.get();
     return nullptr;
 }
@@ -84,13 +84,13 @@ Node* SpriteSheetPanel::SelectNodesInBand(const wxPoint& a, const wxPoint& b)
 {
     for (const auto& node : gNodeGraph.Nodes)
     {
-        if (node->IsDeleted)
+        if (node->IsDeleted())
             continue;
         if (!MayMeet(*node, a, b))
         {
             // What SelectByBand gives a node whose box lies apart from the band.
-            node->DragOrigin = node->Position;
-            node->IsSelected = false;
+            node->DragOrigin = node->Position();
+            node->SetSelected(false);
             continue;
         }
         if (Node* inside = SelectByBand(*node, a, b))
@@ -114,14 +114,14 @@ void SpriteSheetPanel::OnMouseDown(wxMouseEvent& event)
         m_anchor = m_dragEnd = p;
         if (m_currentNode != nullptr)
         {
-            m_currentNode->IsSelected = false;
+            m_currentNode->SetSelected(false);
             m_currentNode = nullptr;
         }
 
         m_linkSource = nullptr;
         for (const auto& node : gNodeGraph.Nodes)
         {
-            if (!node->IsDeleted && MayMeet(*node, SaturatingDifference(p, m_panOffset), SaturatingDifference(p, m_panOffset)) &&
+            if (!node->IsDeleted() && MayMeet(*node, SaturatingDifference(p, m_panOffset), SaturatingDifference(p, m_panOffset)) &&
                 HitBottomConnector(*node, p, m_panOffset))
             {
                 m_linkSource = node.get();
@@ -131,7 +131,7 @@ void SpriteSheetPanel::OnMouseDown(wxMouseEvent& event)
 
         m_relinkSource = FindTopConnector(p, m_panOffset);
         m_relinking = false;
-        if (m_relinkSource != nullptr && m_relinkSource->Parent != nullptr)
+        if (m_relinkSource != nullptr && m_relinkSource->Parent() != nullptr)
         {
             // Detach the child at once; the user now drags its link from the former parent.
             Node* formerParent = m_relinkSource->DetachFromParent();
@@ -178,9 +178,9 @@ void SpriteSheetPanel::FollowPointer(const wxPoint& p, bool leftDown, bool middl
             for (Node* node : m_dragged.Of(gNodeGraph))
             {
                 const wxPoint moved = SaturatingSum(node->DragOrigin, travel);
-                if (node->Position != moved)
+                if (node->Position() != moved)
                 {
-                    node->Position = moved;
+                    node->SetPosition(moved);
                     m_scene.NoteMoved(*node);
                 }
             }
@@ -209,8 +209,8 @@ void SpriteSheetPanel::OnMouseUp(wxMouseEvent& event)
     }
 
     for (const auto& node : gNodeGraph.Nodes)
-        if (!node->IsDeleted)
-            node->DragOrigin = node->Position;
+        if (!node->IsDeleted())
+            node->DragOrigin = node->Position();
     m_dragged.Forget();
 
     // Selecting and linking may change any node; a plain drop changes none.

@@ -25,7 +25,7 @@ class wxPaintEvent;
 class wxSizeEvent;
 class wxEraseEvent;
 
-class SpriteSheetPanel : public wxPanel, public NodeGraphClearListener
+class SpriteSheetPanel : public wxPanel, public NodeGraphListener
 {
 public:
     SpriteSheetPanel(wxWindow* parent, const wxString& name = wxPanelNameStr);

@@ -134,7 +134,7 @@ void SpriteSheetPanel::DrawNodes(wxDC& dc)
     for (size_t i = 0; i < nodes.size(); ++i)
     {
         Node* node = nodes[i].get();
-        if (!node->IsDeleted)
+        if (!node->IsDeleted())
         {
             // Every node is sized, seen or not: hit tests and the project file read the size.
             const unsigned linkOrder = m_render.LinkOrderOf(*node);
@@ -164,10 +164,10 @@ void SpriteSheetPanel::DrawLinks(wxDC& dc)
         m_lastPaint.links = 0;
         for (const auto& node : gNodeGraph.Nodes)
         {
-            if (node->IsDeleted)
+            if (node->IsDeleted())
                 continue;
             node->DrawLinks(dc, m_panOffset);
-            m_lastPaint.links += node->Children.size();
+            m_lastPaint.links += node->Children().size();
         }
         return;
     }

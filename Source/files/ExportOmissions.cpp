@@ -52,9 +52,9 @@ public:
             const bool stops = reach == Reach::Written && node.IsFunction();
             bool liveChild = false;
             // Pushed last to first, so that nodes are met in the writer's order.
-            for (auto child = node.Children.rbegin(); child != node.Children.rend(); ++child)
+            for (auto child = node.Children().rbegin(); child != node.Children().rend(); ++child)
             {
-                if ((*child)->IsDeleted || !m_graph.Owns(*child))
+                if ((*child)->IsDeleted() || !m_graph.Owns(*child))
                     continue;
                 liveChild = true;
                 if (!stops)
@@ -113,7 +113,7 @@ void FindRepeatedTags(const NodeGraph& graph, std::vector<ExportOmission>& found
     for (const auto& owned : graph.Nodes)
     {
         const Node& node = *owned;
-        if (node.IsDeleted)
+        if (node.IsDeleted())
             continue;
         const auto [first, isFirst] = firstWithTag.emplace(node.Tag, &node);
         if (isFirst)
@@ -129,17 +129,17 @@ void FindOmittedNodes(const NodeGraph& graph, const Node& head, std::vector<Expo
     const std::vector<const Node*> actions =
         walker.Walk(head, Reach::Written, ExportOmissionKind::OtherRoot, nullptr);
     for (const Node* action : actions)
-        for (const Node* child : action->Children)
-            if (!child->IsDeleted && graph.Owns(child))
+        for (const Node* child : action->Children())
+            if (!child->IsDeleted() && graph.Owns(child))
                 walker.Walk(*child, Reach::Unwritten, ExportOmissionKind::BelowAction, action);
     for (const auto& owned : graph.Nodes)
-        if (!owned->IsDeleted && owned->IsHead)
+        if (!owned->IsDeleted() && owned->IsHead())
             walker.Walk(*owned, Reach::Unwritten, ExportOmissionKind::OtherRoot, owned.get());
     for (const auto& owned : graph.Nodes)
-        if (!owned->IsDeleted && owned->Parent == nullptr)
+        if (!owned->IsDeleted() && owned->Parent() == nullptr)
             walker.Walk(*owned, Reach::Refused, ExportOmissionKind::OtherRoot, nullptr);
     for (const auto& owned : graph.Nodes)
-        if (!owned->IsDeleted && !walker.Met(*owned))
+        if (!owned->IsDeleted() && !walker.Met(*owned))
             walker.Walk(*owned, Reach::Unwritten, ExportOmissionKind::Unreached, owned.get());
 }
 } // namespace
@@ -149,7 +149,7 @@ ExportOmissions FindExportOmissions(const NodeGraph& graph, std::size_t listLimi
     std::vector<ExportOmission> found;
     const Node* head = nullptr;
     for (const auto& node : graph.Nodes)
-        if (!node->IsDeleted && node->IsHead)
+        if (!node->IsDeleted() && node->IsHead())
             head = node.get();
     if (head != nullptr)
         FindOmittedNodes(graph, *head, found);

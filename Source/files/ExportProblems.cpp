@@ -17,11 +17,11 @@
 std::string NamedNode(const Node& node)
 {
     std::string name = "node " + std::to_string(node.Tag) + " (";
-    name += XmlExporting::IsValidElementName(node.NodeType)
-                ? XmlExporting::ShownText(node.NodeType)
-                : "\"" + XmlExporting::ShownText(node.NodeType) + "\"";
-    if (!node.NodeText.empty())
-        name += " \"" + XmlExporting::ShownText(node.NodeText) + "\"";
+    name += XmlExporting::IsValidElementName(node.NodeType())
+                ? XmlExporting::ShownText(node.NodeType())
+                : "\"" + XmlExporting::ShownText(node.NodeType()) + "\"";
+    if (!node.NodeText().empty())
+        name += " \"" + XmlExporting::ShownText(node.NodeText()) + "\"";
     return name + ")";
 }
 
@@ -33,8 +33,8 @@ using XmlExporting::ShownText;
 
 bool HasLiveChild(const Node& node)
 {
-    for (const Node* child : node.Children)
-        if (!child->IsDeleted)
+    for (const Node* child : node.Children())
+        if (!child->IsDeleted())
             return true;
     return false;
 }
@@ -81,7 +81,7 @@ std::string Message(const NodeGraph& graph, const ExportProblem& problem,
                       "with a letter or \"_\" and holds only letters, digits, \"-\", \"_\" and "
                       "\".\", without spaces";
     case ExportProblemKind::BadLabel:
-        return name + " has a label that " + CharacterDataFault(node.NodeText);
+        return name + " has a label that " + CharacterDataFault(node.NodeText());
     case ExportProblemKind::Loop:
         return name + " is linked below itself, so its links form a loop";
     case ExportProblemKind::LinkedTwice:
@@ -132,7 +132,7 @@ public:
         while (!path.empty())
         {
             Frame& frame = path.back();
-            const auto& children = frame.node->Children;
+            const auto& children = frame.node->Children();
             if (frame.next == children.size())
             {
                 m_marks[frame.node->Slot].onPath = false;
@@ -140,7 +140,7 @@ public:
                 continue;
             }
             const Node* child = children[frame.next++];
-            if (!child->IsDeleted && Enter(*child))
+            if (!child->IsDeleted() && Enter(*child))
                 path.push_back({child, 0});
         }
     }
@@ -173,11 +173,11 @@ private:
         mark.walk = m_walk;
         if (node.IsFunction())
         {
-            if (!CharacterDataFault(node.NodeText).empty())
+            if (!CharacterDataFault(node.NodeText()).empty())
                 Add(ExportProblemKind::BadLabel, node);
             return false;
         }
-        if (!IsValidElementName(node.NodeType))
+        if (!IsValidElementName(node.NodeType()))
             Add(ExportProblemKind::BadType, node);
         mark.onPath = true;
         return true;
@@ -198,7 +198,7 @@ ExportProblems FindExportProblems(const NodeGraph& graph, std::size_t listLimit,
 
     const Node* head = nullptr;
     for (const auto& node : graph.Nodes)
-        if (!node->IsDeleted && node->IsHead)
+        if (!node->IsDeleted() && node->IsHead())
             head = node.get();
     if (head == nullptr)
         found.emplace_back();
@@ -207,9 +207,9 @@ ExportProblems FindExportProblems(const NodeGraph& graph, std::size_t listLimit,
     for (const auto& owned : graph.Nodes)
     {
         const Node& node = *owned;
-        if (node.IsDeleted)
+        if (node.IsDeleted())
             continue;
-        if (!node.IsHead && node.Parent == nullptr)
+        if (!node.IsHead() && node.Parent() == nullptr)
             walker.Add(ExportProblemKind::NoParent, node);
         if (!node.IsFunction() && !HasLiveChild(node))
             walker.Add(ExportProblemKind::NoChildren, node);
@@ -222,7 +222,7 @@ ExportProblems FindExportProblems(const NodeGraph& graph, std::size_t listLimit,
     for (const auto& owned : graph.Nodes)
     {
         const Node& node = *owned;
-        if (!node.IsDeleted && !node.IsHead && node.Parent == nullptr && !walker.Met(node))
+        if (!node.IsDeleted() && !node.IsHead() && node.Parent() == nullptr && !walker.Met(node))
             walker.Walk(node);
     }
 

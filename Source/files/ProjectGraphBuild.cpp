@@ -135,14 +135,14 @@ void BuildGraph(const Project& project, NodeGraph& graph)
     {
         const NodeRecord& record = project.nodes[i];
         Node* node = built.CreateNode(std::string_view(record.type, record.typeLength));
-        node->NodeText.assign(record.text, record.textLength);
-        node->Position = record.position;
+        node->SetNodeText(std::string(record.text, record.textLength));
+        node->SetPosition(record.position);
         node->HalfExtent = record.halfExtent;
-        node->IsHead = record.isHead;
+        node->SetHead(record.isHead);
         node->Tag = record.tag;
         node->ParentTag = -1;
         node->Index = record.index;
-        node->Children.reserve(childCounts[i]);
+        node->ReserveChildren(childCounts[i]);
     }
     const auto& nodes = built.Nodes;
     for (std::size_t i = 0; i < nodes.size(); ++i)
@@ -151,11 +151,7 @@ void BuildGraph(const Project& project, NodeGraph& graph)
 
     const auto byIndex = [](const Node* a, const Node* b) { return a->Index < b->Index; };
     for (const auto& node : nodes)
-    {
-        auto& children = node->Children;
-        if (!std::is_sorted(children.begin(), children.end(), byIndex))
-            std::stable_sort(children.begin(), children.end(), byIndex);
-    }
+        node->SortChildren(byIndex);
 
     graph.Clear();
     graph.SwapNodes(built);

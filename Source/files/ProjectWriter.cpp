@@ -147,18 +147,18 @@ char* PutPoint(char* at, const wxPoint& point)
 void PutNode(JsonOut& json, const Node& node, bool first, unsigned linkOrder)
 {
     char* at = json.Reserve(kNodeFixedBound +
-                            kMaxEscapeLength * (node.NodeType.size() + node.NodeText.size()));
+                            kMaxEscapeLength * (node.NodeType().size() + node.NodeText().size()));
     if (!first)
         at = Put(at, "\t\t,\n");
     at = Put(at, "\t\t{\n\t\t\t\"NodeType\" : \"");
-    at = PutEscaped(at, node.NodeType);
+    at = PutEscaped(at, node.NodeType());
     at = Put(at, "\",\n\t\t\t\"NodeText\" : \"");
-    at = PutEscaped(at, node.NodeText);
+    at = PutEscaped(at, node.NodeText());
     at = Put(at, "\",\n\t\t\t\"Position\" : [");
-    at = PutPoint(at, node.Position);
+    at = PutPoint(at, node.Position());
     at = Put(at, "\n\t\t\t\"HalfExtent\" : [");
     at = PutPoint(at, node.HalfExtent);
-    at = node.IsHead ? Put(at, "\n\t\t\t\"IsHead\" : true,\n\t\t\t\"Tag\" : ")
+    at = node.IsHead() ? Put(at, "\n\t\t\t\"IsHead\" : true,\n\t\t\t\"Tag\" : ")
                      : Put(at, "\n\t\t\t\"IsHead\" : false,\n\t\t\t\"Tag\" : ");
     at = PutNumber(at, node.Tag);
     at = Put(at, ",\n\t\t\t\"ParentTag\" : ");
@@ -194,7 +194,7 @@ void SaveProjectJson(std::ostream& out, const NodeGraph& graph)
     for (size_t i = 0; i < graph.Nodes.size(); ++i)
     {
         const Node& node = *graph.Nodes[i];
-        if (node.IsDeleted)
+        if (node.IsDeleted())
             continue;
         PutNode(json, node, first, linkOrders[i]);
         first = false;

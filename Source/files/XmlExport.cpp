@@ -58,8 +58,8 @@ constexpr std::size_t kListAhead = 2;
 
 bool HasLiveChild(const Node& node)
 {
-    for (const Node* child : node.Children)
-        if (!child->IsDeleted)
+    for (const Node* child : node.Children())
+        if (!child->IsDeleted())
             return true;
     return false;
 }
@@ -125,7 +125,7 @@ template <class Visitor> void WalkTree(const Node& head, std::size_t depth, Visi
         if (!visit.Open(node, level))
             return false;
         path.push_back({&node, 0, false});
-        const auto& children = node.Children;
+        const auto& children = node.Children();
         for (std::size_t i = 0; i < kPrefetchAhead && i < children.size(); ++i)
             Prefetch(children[i]);
         return true;
@@ -136,7 +136,7 @@ template <class Visitor> void WalkTree(const Node& head, std::size_t depth, Visi
     while (!path.empty())
     {
         Frame& top = path.back();
-        const auto& children = top.node->Children;
+        const auto& children = top.node->Children();
         if (top.next == children.size())
         {
             const Frame done = top;
@@ -150,12 +150,12 @@ template <class Visitor> void WalkTree(const Node& head, std::size_t depth, Visi
         // a branch otherwise waits for it.
         if (top.next + kListAhead < children.size())
         {
-            const auto& list = children[top.next + kListAhead]->Children;
+            const auto& list = children[top.next + kListAhead]->Children();
             if (!list.empty())
                 __builtin_prefetch(list.data());
         }
         const Node* child = children[top.next++];
-        if (child->IsDeleted)
+        if (child->IsDeleted())
             continue;
         top.hasLiveChild = true;
         if (!enter(*child))
@@ -227,15 +227,15 @@ std::uint64_t EscapedSize(const std::string& text)
 // The bytes of each element as the writer below formats them: TABs, tags, LF.
 std::uint64_t OpenSize(const Node& node, std::size_t depth)
 {
-    return depth + node.NodeType.size() + 3;
+    return depth + node.NodeType().size() + 3;
 }
 std::uint64_t CloseSize(const Node& node, std::size_t depth)
 {
-    return depth + node.NodeType.size() + 4;
+    return depth + node.NodeType().size() + 4;
 }
 std::uint64_t LeafSize(const Node& node, std::size_t depth)
 {
-    return depth + (sizeof kLeafOpen - 1) + EscapedSize(node.NodeText) + (sizeof kLeafClose - 1);
+    return depth + (sizeof kLeafOpen - 1) + EscapedSize(node.NodeText()) + (sizeof kLeafClose - 1);
 }
 
 /// Formats the document through a plain pointer into a buffer of bounded size, which it hands
@@ -261,7 +261,7 @@ public:
 
     void Open(const Node& node, std::size_t depth)
     {
-        const std::string& type = node.NodeType;
+        const std::string& type = node.NodeType();
         char* at = Reserve(depth + type.size() + 3);
         at = Indent(at, depth);
         *at++ = '<';
@@ -272,7 +272,7 @@ public:
 
     void Close(const Node& node, std::size_t depth)
     {
-        const std::string& type = node.NodeType;
+        const std::string& type = node.NodeType();
         char* at = Reserve(depth + type.size() + 4);
         at = Indent(at, depth);
         std::memcpy(at, "</", 2);
@@ -283,7 +283,7 @@ public:
 
     void Leaf(const Node& node, std::size_t depth)
     {
-        const std::string& text = node.NodeText;
+        const std::string& text = node.NodeText();
         char* at =
             Reserve(depth + sizeof kLeafOpen + sizeof kLeafClose + kLongestEntity * text.size());
         at = Indent(at, depth);
@@ -466,10 +466,10 @@ Census TakeCensus(const NodeGraph& graph)
         if (i + kPrefetchAhead < nodes.size())
             Prefetch(nodes[i + kPrefetchAhead].get());
         const Node& node = *nodes[i];
-        if (node.IsDeleted)
+        if (node.IsDeleted())
             continue;
         ++census.live;
-        if (node.IsHead)
+        if (node.IsHead())
             census.head = &node;
         census.unlinked |= node.IsUnlinked();
     }
@@ -484,7 +484,7 @@ bool SomeBranchListsOnlyDeletedChildren(const NodeGraph& graph)
     for (const auto& owned : graph.Nodes)
     {
         const Node& node = *owned;
-        if (!node.IsDeleted && !node.IsFunction() && !HasLiveChild(node))
+        if (!node.IsDeleted() && !node.IsFunction() && !HasLiveChild(node))
             return true;
     }
     return false;
@@ -534,7 +534,7 @@ public:
             return false;
         *mark = Mark::Done;
         // The common label is all printable ASCII, which needs no closer look.
-        if (!IsPlainText(node.NodeText))
+        if (!IsPlainText(node.NodeText()))
         {
             problem = LabelProblem(node);
             if (!problem.empty())
@@ -551,7 +551,7 @@ public:
         Mark* mark = Reach(node);
         if (mark == nullptr)
             return false;
-        if (!m_names.IsValid(node.NodeType))
+        if (!m_names.IsValid(node.NodeType()))
         {
             problem = BadNameMessage(node);
             return false;
@@ -597,7 +597,7 @@ private:
             return nullptr;
         }
         ++census.live;
-        if (node.IsHead && (census.head == nullptr || census.head->Slot < node.Slot))
+        if (node.IsHead() && (census.head == nullptr || census.head->Slot < node.Slot))
             census.head = &node;
         census.unlinked |= node.IsUnlinked();
         return mark;
@@ -627,7 +627,7 @@ private:
 const Node* FirstHead(const NodeGraph& graph)
 {
     for (const auto& node : graph.Nodes)
-        if (!node->IsDeleted && node->IsHead)
+        if (!node->IsDeleted() && node->IsHead())
             return node.get();
     return nullptr;
 }

@@ -191,7 +191,7 @@ private:
         m_openColumn = XML_GetCurrentColumnNumber(m_parser) + 1;
         if (m_open.empty())
         {
-            node->IsHead = true;
+            node->SetHead(true);
             m_rootDone = true;
         }
         else
@@ -205,6 +205,9 @@ private:
             return;
         if (!m_open.empty())
         {
+            if (m_open.back()->IsFunction())
+                m_open.back()->SetNodeText(std::move(m_label));
+            m_label.clear();
             m_open.pop_back();
             return;
         }
@@ -218,7 +221,7 @@ private:
             return;
         if (!m_open.empty() && m_open.back()->IsFunction())
         {
-            std::string& label = m_open.back()->NodeText;
+            std::string& label = m_label;
             if (label.size() + text.size() > kMaxNodeTextBytes)
             {
                 RefuseAt("the label is longer than the " + std::to_string(kMaxNodeTextBytes) +
@@ -238,7 +241,7 @@ private:
             Refuse("text in 'Root', which holds only the tree's root element",
                    text.substr(0, spaces));
         else
-            Refuse("text in the branch element " + Quoted(m_open.back()->NodeType) +
+            Refuse("text in the branch element " + Quoted(m_open.back()->NodeType()) +
                        ", which holds only elements (only an 'Action' holds text, its label)",
                    text.substr(0, spaces));
     }
@@ -247,6 +250,7 @@ private:
     XmlImportResult m_result;
     NodeGraph m_graph;
     std::vector<Node*> m_open; ///< the elements open under Root, innermost last
+    std::string m_label;       ///< the text so far of the open 'Action', which holds no element
     std::string m_prolog;
     /// Where the innermost open element began; only an Action's, which holds no other, is
     /// asked for.

@@ -178,8 +178,8 @@ std::string Quoted(const std::string& text) { return "\"" + Shown(text) + "\""; 
 
 std::string BadLabelMessage(const Node& node, const std::string& problem)
 {
-    return kCannotExport + std::string("the label ") + Quoted(node.NodeText) + " of an " +
-           Quoted(node.NodeType) + " node " + problem + ".";
+    return kCannotExport + std::string("the label ") + Quoted(node.NodeText()) + " of an " +
+           Quoted(node.NodeType()) + " node " + problem + ".";
 }
 } // namespace
 
@@ -208,17 +208,17 @@ bool IsValidElementName(const std::string& name)
 
 std::string Describe(const Node& node)
 {
-    if (node.NodeText.empty())
-        return "a " + Quoted(node.NodeType) + " node without a label";
-    return "the " + Quoted(node.NodeType) + " node labelled " + Quoted(node.NodeText);
+    if (node.NodeText().empty())
+        return "a " + Quoted(node.NodeType()) + " node without a label";
+    return "the " + Quoted(node.NodeType()) + " node labelled " + Quoted(node.NodeText());
 }
 
 std::string BadNameMessage(const Node& node)
 {
     std::string message = kCannotExport;
-    message += "the node type " + Quoted(node.NodeType) + " is not a valid XML element name";
-    if (!node.NodeText.empty())
-        message += " (on the node labelled " + Quoted(node.NodeText) + ")";
+    message += "the node type " + Quoted(node.NodeType()) + " is not a valid XML element name";
+    if (!node.NodeText().empty())
+        message += " (on the node labelled " + Quoted(node.NodeText()) + ")";
     message += ". An element name starts with a letter or \"_\" and holds only letters, "
                "digits, \"-\", \"_\" and \".\", without spaces.";
     return message;
@@ -226,7 +226,7 @@ std::string BadNameMessage(const Node& node)
 
 std::string LabelProblem(const Node& node)
 {
-    const std::string problem = CharacterDataProblem(node.NodeText);
+    const std::string problem = CharacterDataProblem(node.NodeText());
     return problem.empty() ? std::string() : BadLabelMessage(node, problem);
 }
 

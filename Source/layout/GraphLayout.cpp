@@ -13,8 +13,8 @@ namespace
 /// The tree that holds `node`: its topmost ancestor.
 const Node* TopOf(const Node* node, std::size_t limit)
 {
-    for (std::size_t steps = 0; node->Parent != nullptr && steps < limit; ++steps)
-        node = node->Parent;
+    for (std::size_t steps = 0; node->Parent() != nullptr && steps < limit; ++steps)
+        node = node->Parent();
     return node;
 }
 
@@ -38,18 +38,18 @@ bool LayOutGraph(NodeGraph& graph, std::string& error)
     {
         const Node& node = *nodes[i];
         forest.childStart[i] = forest.children.size();
-        if (node.IsDeleted)
+        if (node.IsDeleted())
             continue;
         // The box of the node's whole picture: the connectors stand out above and below.
         const ScreenBox reach = NodeReach(node, 0, 0, 0);
         forest.widths[i] = reach.width;
         forest.heights[i] = reach.height;
-        for (const Node* child : node.Children)
-            if (!child->IsDeleted)
+        for (const Node* child : node.Children())
+            if (!child->IsDeleted())
                 forest.children.push_back(child->Slot);
-        anchorX = std::min<std::int64_t>(anchorX, node.Position.x);
-        anchorY = std::min<std::int64_t>(anchorY, node.Position.y);
-        if (node.IsHead)
+        anchorX = std::min<std::int64_t>(anchorX, node.Position().x);
+        anchorY = std::min<std::int64_t>(anchorY, node.Position().y);
+        if (node.IsHead())
             head = &node;
     }
     forest.childStart[nodes.size()] = forest.children.size();
@@ -60,14 +60,14 @@ bool LayOutGraph(NodeGraph& graph, std::string& error)
     if (first != nullptr)
         forest.roots.push_back(first->Slot);
     for (const auto& node : nodes)
-        if (!node->IsDeleted && node->Parent == nullptr && node.get() != first)
+        if (!node->IsDeleted() && node->Parent() == nullptr && node.get() != first)
             forest.roots.push_back(node->Slot);
 
     const TidyPlacement placement = LayOutTidy(forest, kLayoutGaps);
     std::vector<wxPoint> positions(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i)
     {
-        if (nodes[i]->IsDeleted)
+        if (nodes[i]->IsDeleted())
             continue;
         const std::int64_t x = anchorX + placement.left[i];
         const std::int64_t y = anchorY + placement.top[i];
@@ -80,6 +80,6 @@ bool LayOutGraph(NodeGraph& graph, std::string& error)
         positions[i] = wxPoint(static_cast<int>(x), static_cast<int>(y));
     }
     for (std::size_t i = 0; i < nodes.size(); ++i)
-        nodes[i]->Position = positions[i];
+        nodes[i]->SetPosition(positions[i]);
     return true;
 }

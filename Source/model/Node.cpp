@@ -21,7 +21,61 @@ template <typename T> void RoomForOneMore(std::vector<T>& list)
 }
 } // namespace
 
-Node::Node(std::string_view type) : NodeType(type) {}
+Node::Node(std::string_view type) : m_nodeType(type) {}
+
+void Node::Changed(NodeChange what)
+{
+    if (m_graph != nullptr)
+        m_graph->TellChanged(*this, what);
+}
+
+void Node::SetNodeType(std::string type)
+{
+    if (type == m_nodeType)
+        return;
+    m_nodeType = std::move(type);
+    Changed(kNodeRestyled);
+}
+
+void Node::SetPosition(const wxPoint& position)
+{
+    if (position == m_position)
+        return;
+    m_position = position;
+    Changed(kNodeMoved);
+}
+
+void Node::SetNodeText(std::string text)
+{
+    if (text == m_nodeText)
+        return;
+    m_nodeText = std::move(text);
+    Changed(kNodeRestyled);
+}
+
+void Node::SetSelected(bool selected)
+{
+    if (selected == m_isSelected)
+        return;
+    m_isSelected = selected;
+    Changed(kNodeRestyled);
+}
+
+void Node::SetHead(bool head)
+{
+    if (head == m_isHead)
+        return;
+    m_isHead = head;
+    Changed(kNodeRestyled);
+}
+
+void Node::MarkDeleted()
+{
+    if (m_isDeleted)
+        return;
+    m_isDeleted = true;
+    Changed(kNodeDeleted);
+}
 
 void NodeDestroyer::operator()(Node* node) const noexcept { std::destroy_at(node); }
 
@@ -83,33 +137,97 @@ void NodeGraph::SwapNodes(NodeGraph& other) noexcept
 {
     Nodes.swap(other.Nodes);
     m_storage.Swap(other.m_storage);
+    for (const auto& node : Nodes)
+        node->m_graph = this;
+    for (const auto& node : other.Nodes)
+        node->m_graph = &other;
 }
 
 void Node::AddChild(Node* child)
 {
-    Children.push_back(child);
-    child->Parent = this;
+    m_children.push_back(child);
+    child->m_parent = this;
     child->ParentTag = static_cast<std::int32_t>(Tag);
+    Changed(kNodeRelinked);
+    child->Changed(kNodeRelinked);
 }
 
 Node* Node::DetachFromParent()
 {
-    Node* formerParent = Parent;
+    Node* formerParent = m_parent;
     if (formerParent == nullptr)
         return nullptr;
-    auto& siblings = formerParent->Children;
+    auto& siblings = formerParent->m_children;
     const auto it = std::find(siblings.begin(), siblings.end(), this);
     if (it != siblings.end())
-        siblings.erase(it);
+    {
+        // Every sibling after it moves up one place, which its title shows.
+        const auto from = siblings.erase(it);
+        for (auto later = from; later != siblings.end(); ++later)
+            (*later)->Changed(kNodeRelinked);
+    }
+    formerParent->Changed(kNodeRelinked);
     ForgetParent();
     return formerParent;
 }
 
+void Node::ForgetParent()
+{
+    const bool had = m_parent != nullptr || ParentTag != -1;
+    m_parent = nullptr;
+    ParentTag = -1;
+    if (had)
+        Changed(kNodeRelinked);
+}
+
+void Node::ListChild(Node* child)
+{
+    m_children.push_back(child);
+    Changed(kNodeRelinked);
+    child->Changed(kNodeRelinked);
+}
+
+void Node::PointAtParent(Node* parent)
+{
+    m_parent = parent;
+    Changed(kNodeRelinked);
+}
+
+void Node::UnlistLastChild()
+{
+    if (m_children.empty())
+        return;
+    Node* child = m_children.back();
+    m_children.pop_back();
+    Changed(kNodeRelinked);
+    child->Changed(kNodeRelinked);
+}
+
+void Node::SwapChildren(std::size_t a, std::size_t b)
+{
+    if (a == b)
+        return;
+    std::swap(m_children.at(a), m_children.at(b));
+    Changed(kNodeRelinked);
+    m_children[a]->Changed(kNodeRelinked);
+    m_children[b]->Changed(kNodeRelinked);
+}
+
+void Node::SortChildren(bool (*less)(const Node*, const Node*))
+{
+    if (std::is_sorted(m_children.begin(), m_children.end(), less))
+        return;
+    std::stable_sort(m_children.begin(), m_children.end(), less);
+    Changed(kNodeRelinked);
+    for (Node* child : m_children)
+        child->Changed(kNodeRelinked);
+}
+
 unsigned Node::LinkOrder() const
 {
-    if (Parent == nullptr)
+    if (m_parent == nullptr)
         return 0;
-    const auto& siblings = Parent->Children;
+    const auto& siblings = m_parent->m_children;
     const auto it = std::find(siblings.begin(), siblings.end(), this);
     return it == siblings.end() ? 0 : static_cast<unsigned>(it - siblings.begin());
 }
@@ -143,10 +261,12 @@ Node* NodeGraph::CreateNode(std::string_view type)
     Nodes.emplace_back(node);
     node->Tag = tag;
     node->Slot = static_cast<std::uint32_t>(Nodes.size() - 1);
+    node->m_graph = this;
     TagCount = tag + 1;
     // Wrapped: the tags from 0 up may be held by older nodes.
     if (TagCount == 0)
         m_checkTags = true;
+    TellChanged(*node, kNodeCreated);
     return node;
 }
 
@@ -174,30 +294,36 @@ void NodeGraph::Clear()
     m_tagsIndexed = false;
     m_checkTags = false;
     // A copy: a listener may add or remove listeners while it is told.
-    const std::vector<NodeGraphClearListener*> listeners = m_clearListeners;
-    for (NodeGraphClearListener* listener : listeners)
-        if (std::find(m_clearListeners.begin(), m_clearListeners.end(), listener) !=
-            m_clearListeners.end())
+    const std::vector<NodeGraphListener*> listeners = m_listeners;
+    for (NodeGraphListener* listener : listeners)
+        if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
             listener->OnNodeGraphCleared();
 }
 
-void NodeGraph::AddClearListener(NodeGraphClearListener* listener)
+void NodeGraph::TellChanged(const Node& node, std::uint8_t what)
 {
-    if (listener != nullptr && std::find(m_clearListeners.begin(), m_clearListeners.end(),
-                                         listener) == m_clearListeners.end())
-        m_clearListeners.push_back(listener);
+    // By index: a listener may add or remove listeners while it is told.
+    for (size_t i = 0; i < m_listeners.size(); ++i)
+        m_listeners[i]->OnNodeChanged(node, what);
 }
 
-void NodeGraph::RemoveClearListener(const NodeGraphClearListener* listener)
+void NodeGraph::AddListener(NodeGraphListener* listener)
 {
-    m_clearListeners.erase(std::remove(m_clearListeners.begin(), m_clearListeners.end(), listener),
-                           m_clearListeners.end());
+    if (listener != nullptr &&
+        std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
 }
 
-void NodeGraph::SetClearListener(NodeGraphClearListener* listener)
+void NodeGraph::RemoveListener(const NodeGraphListener* listener)
 {
-    m_clearListeners.clear();
-    AddClearListener(listener);
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener),
+                      m_listeners.end());
+}
+
+void NodeGraph::SetOnlyListener(NodeGraphListener* listener)
+{
+    m_listeners.clear();
+    AddListener(listener);
 }
 
 void NodeGraph::DeleteSelected()
@@ -209,26 +335,32 @@ void NodeGraph::DeleteSelected()
     for (const auto& owned : Nodes)
     {
         Node* node = owned.get();
-        if (!node->IsSelected || node->IsDeleted)
+        if (!node->m_isSelected || node->m_isDeleted)
             continue;
-        for (Node* child : node->Children)
-            if (child->Parent == node)
+        for (Node* child : node->m_children)
+            if (child->m_parent == node)
                 child->ForgetParent();
-        if (node->Parent != nullptr)
-            parentsToCompact.push_back(node->Parent);
-        node->IsDeleted = true;
+        if (node->m_parent != nullptr)
+            parentsToCompact.push_back(node->m_parent);
+        node->MarkDeleted();
     }
     std::sort(parentsToCompact.begin(), parentsToCompact.end());
     parentsToCompact.erase(std::unique(parentsToCompact.begin(), parentsToCompact.end()),
                            parentsToCompact.end());
     for (Node* parent : parentsToCompact)
     {
-        if (parent->IsDeleted)
+        if (parent->m_isDeleted)
             continue;
-        auto& children = parent->Children;
-        children.erase(std::remove_if(children.begin(), children.end(),
-                                      [](const Node* child) { return child->IsDeleted; }),
-                       children.end());
+        auto& children = parent->m_children;
+        const auto kept = std::remove_if(children.begin(), children.end(),
+                                         [](const Node* child) { return child->m_isDeleted; });
+        if (kept == children.end())
+            continue;
+        children.erase(kept, children.end());
+        // The survivors' places may have moved up.
+        parent->Changed(kNodeRelinked);
+        for (Node* child : children)
+            child->Changed(kNodeRelinked);
     }
 }
 
@@ -253,13 +385,13 @@ void NodeGraph::LinkOrders(std::vector<std::uint32_t>& orders) const
     for (const auto& owned : Nodes)
     {
         const Node* parent = owned.get();
-        const auto& children = parent->Children;
+        const auto& children = parent->Children();
         // Backwards, so that a child listed twice keeps its first position, as LinkOrder
         // reports; only listings under the child's own Parent count.
         for (size_t i = children.size(); i-- > 0;)
         {
             const Node* child = children[i];
-            if (child->Parent == parent && child->Slot < Nodes.size() &&
+            if (child->Parent() == parent && child->Slot < Nodes.size() &&
                 Nodes[child->Slot].get() == child)
                 orders[child->Slot] = static_cast<std::uint32_t>(i);
         }
@@ -273,22 +405,22 @@ bool NodeGraph::Owns(const Node* node) const
 
 bool NodeGraph::CanLink(const Node* parent, const Node* child) const
 {
-    if (parent == nullptr || child == nullptr || child == parent || child->Parent != nullptr)
+    if (parent == nullptr || child == nullptr || child == parent || child->Parent() != nullptr)
         return false;
     if (!Owns(parent) || !Owns(child))
         return false;
     // A source deleted during a drag (Delete does not end it) must not gain children: they
     // would count as linked under a node that is neither drawn, saved nor exported.
-    if (parent->IsDeleted || child->IsDeleted)
+    if (parent->IsDeleted() || child->IsDeleted())
         return false;
-    const auto& children = parent->Children;
+    const auto& children = parent->Children();
     if (std::find(children.begin(), children.end(), child) != children.end())
         return false;
     // The child has no parent, so it is the root of its own subtree; linking it under a node
     // of that subtree would close a cycle. The walk is bounded in case a loaded project
     // already holds one.
     size_t steps = Nodes.size();
-    for (const Node* up = parent->Parent; up != nullptr && steps > 0; up = up->Parent, --steps)
+    for (const Node* up = parent->Parent(); up != nullptr && steps > 0; up = up->Parent(), --steps)
         if (up == child)
             return false;
     return true;
@@ -306,11 +438,12 @@ bool NodeGraph::Link(Node* parent, Node* child)
 
 bool NodeGraph::MakeOnlyHead(Node* node)
 {
-    if (node == nullptr || node->IsDeleted || node->IsFunction())
+    if (node == nullptr || node->IsDeleted() || node->IsFunction())
         return false;
     // Deleted nodes too, so that no stale flag survives in the graph.
     for (const auto& each : Nodes)
-        each->IsHead = false;
-    node->IsHead = true;
+        if (each.get() != node)
+            each->SetHead(false);
+    node->SetHead(true);
     return true;
 }

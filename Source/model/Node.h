@@ -30,33 +30,60 @@ inline constexpr std::size_t kMaxNodeTypeBytes = 4096;
 /// The one tag no link can name: written as a ParentTag it is -1, no parent at all.
 inline constexpr std::uint32_t kUnnameableTag = 0xFFFFFFFFu;
 
+class NodeGraph;
+
+/// What changed of a node, as its graph tells its listeners; a change may name several.
+enum NodeChange : std::uint8_t
+{
+    kNodeMoved = 1,    ///< its Position
+    kNodeRestyled = 2, ///< its type, label, selection or head flag
+    kNodeRelinked = 4, ///< its parent, its place under it, or its list of children
+    kNodeDeleted = 8,
+    kNodeCreated = 16,
+};
+
+/// A node of the tree. What its picture depends on (position, texts, flags and links) is
+/// written only through the setters below, each of which tells the graph's listeners what
+/// changed (NodeGraphListener::OnNodeChanged), so that nothing that draws the graph can miss a
+/// change. Setting a value a node already has tells nobody.
 struct Node
 {
     explicit Node(std::string_view type);
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
-    Node* Parent = nullptr;
-    std::vector<Node*> Children; ///< in link order
-    std::string NodeType;
-    wxPoint Position{0, 0};      ///< top-left corner of the body in canvas coordinates
+    Node* Parent() const { return m_parent; }
+    const std::vector<Node*>& Children() const { return m_children; } ///< in link order
+    const std::string& NodeType() const { return m_nodeType; }
+    /// The top-left corner of the body in canvas coordinates.
+    const wxPoint& Position() const { return m_position; }
+    const std::string& NodeText() const { return m_nodeText; }
+    bool IsDeleted() const { return m_isDeleted; }
+    bool IsSelected() const { return m_isSelected; }
+    bool IsHead() const { return m_isHead; }
+
+    void SetNodeType(std::string type);
+    void SetPosition(const wxPoint& position);
+    void SetNodeText(std::string text);
+    void SetSelected(bool selected);
+    void SetHead(bool head);
+    /// Marks the node deleted: it stays in the graph's Nodes, drawn, saved and exported by
+    /// nobody. See NodeGraph::DeleteSelected, which also takes its links away.
+    void MarkDeleted();
+
     wxPoint HalfExtent{100, 50}; ///< the whole width and height of the body, despite the name
     wxPoint DragOrigin{0, 0};    ///< Position when the current drag began
-    std::string NodeText;
-    bool IsDeleted = false;
-    bool IsSelected = false;
-    bool IsHead = false;
     std::uint32_t Tag = 0;
     std::int32_t ParentTag = -1; ///< Parent's Tag, or -1 without a parent
     std::uint32_t Index = 0;     ///< link order read from a project file; only the reader uses it
     std::uint32_t Slot = 0;      ///< position in NodeGraph::Nodes, set when the graph creates it
 
-    bool IsFunction() const { return std::string_view(NodeType) == kFunctionNodeType; }
+    bool IsFunction() const { return std::string_view(m_nodeType) == kFunctionNodeType; }
     /// Drawn in the unlinked colour and refused by the export: a branch without children,
     /// or a node that is neither linked under a parent nor the head.
     bool IsUnlinked() const
     {
-        return (!IsFunction() && Children.empty()) || (Parent == nullptr && !IsHead);
+        return (!IsFunction() && m_children.empty()) || (m_parent == nullptr && !m_isHead);
     }
 
     /// Appends `child` to Children and points it at this node. Checks nothing; see
@@ -67,19 +94,43 @@ struct Node
     Node* DetachFromParent();
     /// Leaves this node without a parent but the parent's list as it is, for a caller that
     /// rewrites that list itself.
-    void ForgetParent()
-    {
-        Parent = nullptr;
-        ParentTag = -1;
-    }
+    void ForgetParent();
     /// Zero-based position in Parent's Children; 0 without a parent or when not listed.
     unsigned LinkOrder() const;
+
+    // Links the rules refuse, as a damaged project file may hold them; only for building such
+    // graphs. ListChild appends `child` to Children without pointing it here; PointAtParent
+    // points this node at `parent` without listing it there; UnlistLastChild drops the last
+    // entry of Children and leaves that child as it is; SwapChildren exchanges two entries.
+    void ListChild(Node* child);
+    void PointAtParent(Node* parent);
+    void UnlistLastChild();
+    void SwapChildren(std::size_t a, std::size_t b);
+    /// Makes room for `count` children in all.
+    void ReserveChildren(std::size_t count) { m_children.reserve(count); }
+    /// Puts Children in the order of `less`, stably.
+    void SortChildren(bool (*less)(const Node*, const Node*));
 
     // Drawing, defined by the canvas (canvas/NodeDraw.cpp).
     /// Sizes this node from its texts in `font` (storing the size in HalfExtent) and draws it.
     void Draw(wxDC& dc, const wxPoint& pan, const wxFont& font);
     /// Draws the links from this node to each of its children, in order.
     void DrawLinks(wxDC& dc, const wxPoint& pan) const;
+
+private:
+    friend class NodeGraph;
+    /// Tells the graph's listeners.
+    void Changed(NodeChange what);
+
+    Node* m_parent = nullptr;
+    std::vector<Node*> m_children;
+    std::string m_nodeType;
+    wxPoint m_position{0, 0};
+    std::string m_nodeText;
+    NodeGraph* m_graph = nullptr; ///< the graph whose Nodes hold this one
+    bool m_isDeleted = false;
+    bool m_isSelected = false;
+    bool m_isHead = false;
 };
 
 /// Ends the life of a node in a graph's NodeStorage; the storage frees the memory itself.
@@ -122,14 +173,21 @@ private:
     std::size_t m_used = 0; ///< nodes built in the last block
 };
 
-/// Told when the graph is emptied, so that no pointer into the freed nodes survives.
-class NodeGraphClearListener
+/// Told of every change to the graph's nodes: whatever draws the graph keeps up through it.
+class NodeGraphListener
 {
 public:
+    /// The graph was emptied: no pointer into the freed nodes may survive.
     virtual void OnNodeGraphCleared() = 0;
+    /// `node` changed as `what` says (NodeChange flags).
+    virtual void OnNodeChanged(const Node& node, std::uint8_t what)
+    {
+        static_cast<void>(node);
+        static_cast<void>(what);
+    }
 
 protected:
-    ~NodeGraphClearListener() = default;
+    ~NodeGraphListener() = default;
 };
 
 class NodeGraph
@@ -153,7 +211,8 @@ public:
     void ReserveNodes(std::size_t count);
     /// Frees every node and resets the canvas's interaction state; TagCount stays.
     void Clear();
-    /// Exchanges the nodes and their storage with `other`; tags and listeners stay.
+    /// Exchanges the nodes and their storage with `other`; tags and listeners stay, and no
+    /// listener is told: empty a graph someone draws (Clear) before swapping nodes into it.
     void SwapNodes(NodeGraph& other) noexcept;
     /// To be called after TagCount or node tags were set other than by CreateNode (as the
     /// project reader does): finds out whether CreateNode must look out for tags in use.
@@ -184,17 +243,20 @@ public:
     /// and the result is false.
     bool MakeOnlyHead(Node* node);
 
-    /// Adds `listener` to those Clear tells, in the order added; one already there stays
-    /// where it is. Every canvas that draws the graph is one.
-    void AddClearListener(NodeGraphClearListener* listener);
+    /// Adds `listener` to those the graph tells of changes, in the order added; one already
+    /// there stays where it is. Every canvas that draws the graph is one.
+    void AddListener(NodeGraphListener* listener);
     /// Removes `listener` if it is one of them.
-    void RemoveClearListener(const NodeGraphClearListener* listener);
+    void RemoveListener(const NodeGraphListener* listener);
     /// Makes `listener` the only one (nullptr: none).
-    void SetClearListener(NodeGraphClearListener* listener);
+    void SetOnlyListener(NodeGraphListener* listener);
 
 private:
+    friend struct Node;
+    void TellChanged(const Node& node, std::uint8_t what);
+
     NodeStorage m_storage;
-    std::vector<NodeGraphClearListener*> m_clearListeners;
+    std::vector<NodeGraphListener*> m_listeners;
     /// Some node may hold a tag at or above TagCount, so CreateNode consults m_tagsInUse.
     bool m_checkTags = false;
     /// Every tag held in the graph while m_checkTags; filled on first use.

@@ -110,12 +110,12 @@ ChangesPicture::ChangesPicture(NodeGraph& now, NodeGraph& old, const ChangeMarks
     {
         Node& node = *old.Nodes[place];
         NodeTextSizes texts;
-        texts.title = measurer.Measure(NodeTitleText(node.NodeType, oldOrders[place]));
-        texts.label = measurer.Measure(NodeWideText(node.NodeText));
+        texts.title = measurer.Measure(NodeTitleText(node.NodeType(), oldOrders[place]));
+        texts.label = measurer.Measure(NodeWideText(node.NodeText()));
         SizeNode(node, texts);
         m_removed.push_back(BodyBox(node, 0, 0));
         m_removedNames.push_back(
-            NodeWideText(node.NodeText.empty() ? node.NodeType : node.NodeText));
+            NodeWideText(node.NodeText().empty() ? node.NodeType() : node.NodeText()));
         m_removedNameSizes.push_back(measurer.Measure(m_removedNames.back()));
         frame = Union(frame, Grown(m_removed.back(), TreePicture::kMargin));
     }

@@ -13,7 +13,7 @@ namespace
 {
 wxString TitleOf(const Node& node, std::uint32_t linkOrder)
 {
-    return NodeTitleText(node.NodeType, linkOrder);
+    return NodeTitleText(node.NodeType(), linkOrder);
 }
 
 struct Bounds
@@ -45,20 +45,20 @@ TreePicture::TreePicture(NodeGraph& graph, PangoTextMeasurer& measurer) : m_grap
     for (std::size_t i = 0; i < nodes.size(); ++i)
     {
         Node& node = *nodes[i];
-        if (node.IsDeleted)
+        if (node.IsDeleted())
             continue;
         NodeTextSizes& texts = m_texts[i];
         texts.title = measurer.Measure(TitleOf(node, m_linkOrders[i]));
-        texts.label = measurer.Measure(NodeWideText(node.NodeText));
+        texts.label = measurer.Measure(NodeWideText(node.NodeText()));
         SizeNode(node, texts);
         bounds.Add(NodeReach(node, 0, 0, 0));
     }
     for (const auto& parent : nodes)
     {
-        if (parent->IsDeleted)
+        if (parent->IsDeleted())
             continue;
         const ScreenPoint start = BottomConnectorMiddle(*parent, 0, 0);
-        for (const Node* child : parent->Children)
+        for (const Node* child : parent->Children())
         {
             ScreenPoint points[4];
             LinkSplinePoints(start, TopConnectorMiddle(*child, 0, 0), points);
@@ -85,13 +85,13 @@ void TreePicture::PaintIn(ScenePainter& painter, const ScreenBox& frame,
     const auto& nodes = m_graph.Nodes;
     std::vector<std::uint32_t> live;
     for (std::size_t i = 0; i < nodes.size(); ++i)
-        if (!nodes[i]->IsDeleted)
+        if (!nodes[i]->IsDeleted())
             live.push_back(static_cast<std::uint32_t>(i));
     const auto lookAt = [this, &live](std::size_t k)
     {
         const Node& node = *m_graph.Nodes[live[k]];
         NodeLook look = LookOfNode(node, m_linkOrders[live[k]],
-                                   {m_texts[live[k]], &node.NodeType, &node.NodeText});
+                                   {m_texts[live[k]], &node.NodeType(), &node.NodeText()});
         // Nothing selected: the picture shows the tree, not the session.
         look.outline = Palette::kOutline;
         return look;
@@ -105,7 +105,7 @@ void TreePicture::PaintIn(ScenePainter& painter, const ScreenBox& frame,
     {
         const Node& parent = *nodes[i];
         const ScreenPoint start = BottomConnectorMiddle(parent, panX, panY);
-        for (const Node* child : parent.Children)
+        for (const Node* child : parent.Children())
             links.push_back(
                 LinkBetween(start, TopConnectorMiddle(*child, panX, panY), Palette::kLink));
     }

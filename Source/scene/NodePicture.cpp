@@ -96,7 +96,7 @@ int ConnectorOffsetFor(int width)
 
 ScreenPoint NodeOrigin(const Node& node, std::int64_t panX, std::int64_t panY)
 {
-    return {Wide(node.Position.x) + panX, Wide(node.Position.y) + panY};
+    return {Wide(node.Position().x) + panX, Wide(node.Position().y) + panY};
 }
 
 ScreenBox BodyBox(const Node& node, std::int64_t panX, std::int64_t panY)
@@ -167,8 +167,8 @@ NodeLook LookOfNode(const Node& node, unsigned linkOrder, const MeasuredTexts& t
     look.width = node.HalfExtent.x;
     look.height = node.HalfExtent.y;
     look.linkOrder = linkOrder;
-    look.outline = node.IsSelected ? Palette::kSelected : Palette::kOutline;
-    look.fill = node.IsHead ? Palette::kHeadFill : Palette::kFill;
+    look.outline = node.IsSelected() ? Palette::kSelected : Palette::kOutline;
+    look.fill = node.IsHead() ? Palette::kHeadFill : Palette::kFill;
     if (node.IsUnlinked())
         look.fill = Palette::kUnlinkedFill;
     look.ellipse = node.IsFunction() ? 1 : 0;
@@ -301,7 +301,7 @@ LinkPicture LinkBetween(const ScreenPoint& start, const ScreenPoint& end, const 
 
 LinkPicture DescribeLink(const Node& parent, const ScreenPoint& start, const ScreenPoint& end)
 {
-    return LinkBetween(start, end, parent.IsSelected ? Palette::kSelected : Palette::kLink);
+    return LinkBetween(start, end, parent.IsSelected() ? Palette::kSelected : Palette::kLink);
 }
 
 LinkPicture LinkPicture::Moved(std::int64_t dx, std::int64_t dy) const

@@ -44,31 +44,31 @@ private:
         {
             Add(ChangeKind::Added, i,
                 "added " + NamedNode(node) + PlaceWords(m_new, i, " under ") +
-                    (node.IsHead ? " as the root" : ""));
+                    (node.IsHead() ? " as the root" : ""));
             return;
         }
         const Node& was = *m_old.At(o);
         const std::string name = NamedNode(node);
-        if (was.NodeType != node.NodeType)
+        if (was.NodeType() != node.NodeType())
             Add(ChangeKind::Type, i,
-                name + " type changed from " + Quoted(was.NodeType) + " to " +
-                    Quoted(node.NodeType));
-        if (was.NodeText != node.NodeText)
+                name + " type changed from " + Quoted(was.NodeType()) + " to " +
+                    Quoted(node.NodeType()));
+        if (was.NodeText() != node.NodeText())
             Add(ChangeKind::Label, i,
-                name + " label changed from " + Quoted(was.NodeText) + " to " +
-                    Quoted(node.NodeText));
+                name + " label changed from " + Quoted(was.NodeText()) + " to " +
+                    Quoted(node.NodeText()));
         CompareParent(i, o, name);
         CompareChildOrder(i, o, name);
-        if (was.IsHead != node.IsHead)
+        if (was.IsHead() != node.IsHead())
             Add(ChangeKind::Root, i,
-                name + (node.IsHead ? " became the root" : " stopped being the root"));
-        if (was.Position != node.Position)
+                name + (node.IsHead() ? " became the root" : " stopped being the root"));
+        if (was.Position() != node.Position())
         {
             ++m_diff.moves;
             if (m_listMoves)
                 Add(ChangeKind::Moved, i,
-                    name + " moved from " + PointWords(was.Position) + " to " +
-                        PointWords(node.Position));
+                    name + " moved from " + PointWords(was.Position()) + " to " +
+                        PointWords(node.Position()));
         }
     }
 
@@ -96,7 +96,7 @@ private:
     void CompareChildOrder(std::size_t i, std::size_t o, const std::string& name)
     {
         const Node& node = *m_new.At(i);
-        if (node.Children.empty())
+        if (node.Children().empty())
             return;
         const std::vector<std::uint32_t> now = KeptChildTags(m_new, i, m_old, o);
         const std::vector<std::uint32_t> before = KeptChildTags(m_old, o, m_new, i);

@@ -112,8 +112,8 @@ private:
             if (o != kNoNode)
             {
                 const Node& ours = *m_ours.At(o);
-                m_shared[t] = ours.NodeType == node.NodeType && ours.NodeText == node.NodeText &&
-                              ours.Position == node.Position && ours.IsHead == node.IsHead &&
+                m_shared[t] = ours.NodeType() == node.NodeType() && ours.NodeText() == node.NodeText() &&
+                              ours.Position() == node.Position() && ours.IsHead() == node.IsHead() &&
                               RawParentTag(m_ours, o) == RawParentTag(m_theirs, t);
             }
             if (!m_shared[t])
@@ -265,8 +265,8 @@ private:
     {
         const Node& now = *side.At(s);
         const Node& was = *m_base.At(b);
-        if (now.NodeType != was.NodeType || now.NodeText != was.NodeText ||
-            now.Position != was.Position || now.IsHead != was.IsHead ||
+        if (now.NodeType() != was.NodeType() || now.NodeText() != was.NodeText() ||
+            now.Position() != was.Position() || now.IsHead() != was.IsHead() ||
             ParentTag(side, s) != ParentTag(m_base, b))
             return true;
         for (const std::size_t child : side.ChildrenOf(s))
@@ -291,8 +291,8 @@ private:
             const std::size_t place = ours ? node.ours : node.theirs;
             const Node& from = *side.At(place);
             node.typeFrom = node.textFrom = node.extentFrom = &from;
-            node.position = from.Position;
-            node.isHead = from.IsHead;
+            node.position = from.Position();
+            node.isHead = from.IsHead();
             node.parent = ResultParent(ParentTag(side, place));
             return;
         }
@@ -301,34 +301,34 @@ private:
         const Node& theirs = *m_theirs.At(node.theirs);
         const std::string name = Named(node);
 
-        const Source type = Choose(base.NodeType, ours.NodeType, theirs.NodeType);
+        const Source type = Choose(base.NodeType(), ours.NodeType(), theirs.NodeType());
         node.typeFrom = type == Source::Theirs ? &theirs : &ours;
         if (type == Source::Conflict)
-            AddConflict(r, Differently(name, "type", Quoted(ours.NodeType), Quoted(theirs.NodeType),
-                                       Quoted(base.NodeType)));
-        const Source text = Choose(base.NodeText, ours.NodeText, theirs.NodeText);
+            AddConflict(r, Differently(name, "type", Quoted(ours.NodeType()), Quoted(theirs.NodeType()),
+                                       Quoted(base.NodeType())));
+        const Source text = Choose(base.NodeText(), ours.NodeText(), theirs.NodeText());
         node.textFrom = text == Source::Theirs ? &theirs : &ours;
         if (text == Source::Conflict)
-            AddConflict(r, Differently(name, "label", Quoted(ours.NodeText),
-                                       Quoted(theirs.NodeText), Quoted(base.NodeText)));
+            AddConflict(r, Differently(name, "label", Quoted(ours.NodeText()),
+                                       Quoted(theirs.NodeText()), Quoted(base.NodeText())));
         // The size was measured from the texts: it goes with the side whose texts the node ends
         // with. Where both sides hold the same texts, it is merged as a field of its own.
-        const bool sameTexts = ours.NodeType == theirs.NodeType && ours.NodeText == theirs.NodeText;
+        const bool sameTexts = ours.NodeType() == theirs.NodeType() && ours.NodeText() == theirs.NodeText();
         const bool theirsTexts = sameTexts ? Choose(base.HalfExtent, ours.HalfExtent,
                                                     theirs.HalfExtent) == Source::Theirs
-                                           : node.typeFrom->NodeType == theirs.NodeType &&
-                                                 node.textFrom->NodeText == theirs.NodeText;
+                                           : node.typeFrom->NodeType() == theirs.NodeType() &&
+                                                 node.textFrom->NodeText() == theirs.NodeText();
         node.extentFrom = theirsTexts ? &theirs : &ours;
 
-        const Source position = Choose(base.Position, ours.Position, theirs.Position);
-        node.position = position == Source::Theirs ? theirs.Position : ours.Position;
+        const Source position = Choose(base.Position(), ours.Position(), theirs.Position());
+        node.position = position == Source::Theirs ? theirs.Position() : ours.Position();
         if (position == Source::Conflict)
-            AddConflict(r, Differently(name, "position", PointWords(ours.Position),
-                                       PointWords(theirs.Position), PointWords(base.Position)));
+            AddConflict(r, Differently(name, "position", PointWords(ours.Position()),
+                                       PointWords(theirs.Position()), PointWords(base.Position())));
         // A flag has two values: the sides cannot both change it differently.
-        node.isHead = Choose(base.IsHead, ours.IsHead, theirs.IsHead) == Source::Theirs
-                          ? theirs.IsHead
-                          : ours.IsHead;
+        node.isHead = Choose(base.IsHead(), ours.IsHead(), theirs.IsHead()) == Source::Theirs
+                          ? theirs.IsHead()
+                          : ours.IsHead();
 
         const std::int64_t baseParent = ParentTag(m_base, node.base);
         const std::int64_t oursParent = ParentTag(m_ours, node.ours);
@@ -429,9 +429,9 @@ private:
         for (std::size_t r = 0; r < m_nodes.size(); ++r)
         {
             const MergedNode& node = m_nodes[r];
-            const bool ours = node.ours != kNoNode && m_ours.At(node.ours)->IsHead;
-            const bool theirs = node.theirs != kNoNode && m_theirs.At(node.theirs)->IsHead;
-            const bool base = node.base != kNoNode && m_base.At(node.base)->IsHead;
+            const bool ours = node.ours != kNoNode && m_ours.At(node.ours)->IsHead();
+            const bool theirs = node.theirs != kNoNode && m_theirs.At(node.theirs)->IsHead();
+            const bool base = node.base != kNoNode && m_base.At(node.base)->IsHead();
             heads += node.isHead ? 1 : 0;
             likeOurs = likeOurs && node.isHead == ours;
             likeTheirs = likeTheirs && node.isHead == theirs;
@@ -443,7 +443,7 @@ private:
         if (heads < 2 || likeOurs || likeTheirs)
             return;
         for (MergedNode& node : m_nodes)
-            node.isHead = node.ours != kNoNode && m_ours.At(node.ours)->IsHead;
+            node.isHead = node.ours != kNoNode && m_ours.At(node.ours)->IsHead();
         const auto named = [&](std::size_t r)
         { return r == kNoNode ? std::string("none") : NamedNode(Shown(m_nodes[r])); };
         AddConflict(oursNew,
@@ -589,11 +589,11 @@ private:
         merged.ReserveNodes(m_nodes.size());
         for (const MergedNode& node : m_nodes)
         {
-            Node* made = merged.CreateNode(node.typeFrom->NodeType);
-            made->NodeText = node.textFrom->NodeText;
-            made->Position = node.position;
+            Node* made = merged.CreateNode(node.typeFrom->NodeType());
+            made->SetNodeText(node.textFrom->NodeText());
+            made->SetPosition(node.position);
             made->HalfExtent = node.extentFrom->HalfExtent;
-            made->IsHead = node.isHead;
+            made->SetHead(node.isHead);
             made->Tag = node.tag;
         }
         std::vector<unsigned char> flags(m_nodes.size(), 0);

@@ -21,13 +21,13 @@ void WriteLine(std::ostream& out, const Node& node, std::size_t depth)
     std::string line(std::min(depth, kDeepestIndent) * kIndent, ' ');
     if (depth > kDeepestIndent)
         line += "[" + std::to_string(depth) + "] ";
-    line += XmlExporting::IsValidElementName(node.NodeType)
-                ? XmlExporting::ShownText(node.NodeType)
-                : "\"" + XmlExporting::ShownText(node.NodeType) + "\"";
-    if (!node.NodeText.empty())
-        line += " \"" + XmlExporting::ShownText(node.NodeText) + "\"";
+    line += XmlExporting::IsValidElementName(node.NodeType())
+                ? XmlExporting::ShownText(node.NodeType())
+                : "\"" + XmlExporting::ShownText(node.NodeType()) + "\"";
+    if (!node.NodeText().empty())
+        line += " \"" + XmlExporting::ShownText(node.NodeText()) + "\"";
     line += " #" + std::to_string(node.Tag);
-    if (node.IsHead)
+    if (node.IsHead())
         line += " (root)";
     line += '\n';
     out << line;
@@ -35,10 +35,10 @@ void WriteLine(std::ostream& out, const Node& node, std::size_t depth)
 
 bool StandsAlone(const Node& node)
 {
-    if (node.Parent != nullptr || node.IsHead)
+    if (node.Parent() != nullptr || node.IsHead())
         return false;
-    for (const Node* child : node.Children)
-        if (!child->IsDeleted)
+    for (const Node* child : node.Children())
+        if (!child->IsDeleted())
             return false;
     return true;
 }
@@ -53,8 +53,8 @@ void WriteTree(std::ostream& out, const Node& top,
         const auto [node, depth] = stack.back();
         stack.pop_back();
         WriteLine(out, *node, depth);
-        for (auto child = node->Children.rbegin(); child != node->Children.rend(); ++child)
-            if (!(*child)->IsDeleted)
+        for (auto child = node->Children().rbegin(); child != node->Children().rend(); ++child)
+            if (!(*child)->IsDeleted())
                 stack.emplace_back(*child, depth + 1);
     }
 }
@@ -65,7 +65,7 @@ void WriteOutline(std::ostream& out, const NodeGraph& graph)
     std::vector<std::pair<const Node*, std::size_t>> stack;
     bool alone = false;
     for (const NodePtr& node : graph.Nodes)
-        if (!node->IsDeleted && node->Parent == nullptr)
+        if (!node->IsDeleted() && node->Parent() == nullptr)
         {
             if (StandsAlone(*node))
                 alone = true;
@@ -76,6 +76,6 @@ void WriteOutline(std::ostream& out, const NodeGraph& graph)
         return;
     out << "not in a tree:\n";
     for (const NodePtr& node : graph.Nodes)
-        if (!node->IsDeleted && StandsAlone(*node))
+        if (!node->IsDeleted() && StandsAlone(*node))
             WriteLine(out, *node, 1);
 }

@@ -11,7 +11,7 @@ std::size_t FindRepeatedTag(const NodeGraph& graph)
     for (std::size_t i = 0; i < graph.Nodes.size(); ++i)
     {
         const Node& node = *graph.Nodes[i];
-        if (!node.IsDeleted && !seen.insert(node.Tag).second)
+        if (!node.IsDeleted() && !seen.insert(node.Tag).second)
             return i;
     }
     return kNoNode;
@@ -25,21 +25,21 @@ TaggedProject::TaggedProject(const NodeGraph& graph)
     for (std::size_t i = 0; i < graph.Nodes.size(); ++i)
     {
         const Node& node = *graph.Nodes[i];
-        if (node.IsDeleted)
+        if (node.IsDeleted())
             continue;
         m_nodes[i] = &node;
         m_byTag.emplace(node.Tag, i);
-        if (node.Parent != nullptr && !node.Parent->IsDeleted)
-            m_parents[i] = node.Parent->Slot;
+        if (node.Parent() != nullptr && !node.Parent()->IsDeleted())
+            m_parents[i] = node.Parent()->Slot;
     }
 }
 
 std::vector<std::size_t> TaggedProject::ChildrenOf(std::size_t place) const
 {
     std::vector<std::size_t> children;
-    children.reserve(m_nodes[place]->Children.size());
-    for (const Node* child : m_nodes[place]->Children)
-        if (!child->IsDeleted)
+    children.reserve(m_nodes[place]->Children().size());
+    for (const Node* child : m_nodes[place]->Children())
+        if (!child->IsDeleted())
             children.push_back(child->Slot);
     return children;
 }

@@ -98,10 +98,10 @@ TEST_P(NodeBoundsTest, EveryShapeLiesInTheNodesReach)
 {
     const NodeCase& c = GetParam();
     Node node(c.type);
-    node.NodeText = c.label;
-    node.Position = c.position;
+    node.SetNodeText(c.label);
+    node.SetPosition(c.position);
     SizeNode(node, c.texts);
-    const NodeLook look = LookOfNode(node, 3, {c.texts, &node.NodeType, &node.NodeText});
+    const NodeLook look = LookOfNode(node, 3, {c.texts, &node.NodeType(), &node.NodeText()});
     for (const std::int64_t pan : {std::int64_t{0}, -(std::int64_t{1} << 33)})
     {
         RecordingPainter painter;

@@ -12,8 +12,8 @@ TEST(XmlExportTest, ProcessWideGraphIsExportedByDefault)
 {
     gNodeGraph.Clear();
     Node* head = gNodeGraph.CreateNode("Action");
-    head->IsHead = true;
-    head->NodeText = "global";
+    head->SetHead(true);
+    head->SetNodeText("global");
     TempDir dir;
     const std::string path = dir.File("tree.xml");
     EXPECT_TRUE(ExportTreeXml(path).ok);

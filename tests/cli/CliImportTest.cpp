@@ -58,8 +58,8 @@ TEST_P(CliImportXml, ReadsOrRefusesAtThePlace)
         std::string text = ReadFileBytes(dir.File("p.json"));
         ASSERT_TRUE(LoadProjectText(text, graph).ok);
         ASSERT_FALSE(graph.Nodes.empty());
-        EXPECT_TRUE(graph.Nodes[0]->IsHead);
-        EXPECT_EQ(graph.Nodes[0]->NodeText, c.words);
+        EXPECT_TRUE(graph.Nodes[0]->IsHead());
+        EXPECT_EQ(graph.Nodes[0]->NodeText(), c.words);
         return;
     }
     EXPECT_EQ(result.status, 1);
@@ -153,7 +153,7 @@ std::string ExportableProject(unsigned seed)
                                   "\t", "\n", "]]>", "\xC3\xA9", "&amp;", "x"};
     NodeGraph graph;
     Node* head = graph.CreateNode(branches[random() % 4]);
-    head->IsHead = true;
+    head->SetHead(true);
     std::vector<Node*> open{head};
     const std::size_t count = 3 + random() % 40;
     for (std::size_t i = 0; i < count; ++i)
@@ -163,13 +163,13 @@ std::string ExportableProject(unsigned seed)
         Node* node = graph.CreateNode(leaf ? "Action" : branches[random() % 4]);
         // Labels of branch nodes are not exported; they are given one to see it dropped.
         for (std::size_t k = random() % 6; k > 0; --k)
-            node->NodeText += pieces[random() % 13];
+            node->SetNodeText(node->NodeText() + pieces[random() % 13]);
         parent->AddChild(node);
         if (!leaf)
             open.push_back(node);
     }
     for (Node* branch : open)
-        if (branch->Children.empty())
+        if (branch->Children().empty())
             branch->AddChild(graph.CreateNode("Action"));
     std::ostringstream out;
     SaveProjectJson(out, graph);
@@ -182,21 +182,21 @@ void ExpectSameTree(const NodeGraph& a, const NodeGraph& b)
     std::vector<std::pair<const Node*, const Node*>> stack;
     for (const auto& x : a.Nodes)
         for (const auto& y : b.Nodes)
-            if (x->IsHead && y->IsHead)
+            if (x->IsHead() && y->IsHead())
                 stack.push_back({x.get(), y.get()});
     ASSERT_EQ(stack.size(), 1u);
     while (!stack.empty())
     {
         const auto [x, y] = stack.back();
         stack.pop_back();
-        ASSERT_EQ(x->NodeType, y->NodeType);
+        ASSERT_EQ(x->NodeType(), y->NodeType());
         if (x->IsFunction())
-            ASSERT_EQ(x->NodeText, y->NodeText);
+            ASSERT_EQ(x->NodeText(), y->NodeText());
         else
-            ASSERT_EQ(y->NodeText, "");
-        ASSERT_EQ(x->Children.size(), y->Children.size());
-        for (std::size_t i = 0; i < x->Children.size(); ++i)
-            stack.push_back({x->Children[i], y->Children[i]});
+            ASSERT_EQ(y->NodeText(), "");
+        ASSERT_EQ(x->Children().size(), y->Children().size());
+        for (std::size_t i = 0; i < x->Children().size(); ++i)
+            stack.push_back({x->Children()[i], y->Children()[i]});
     }
 }
 

@@ -111,8 +111,8 @@ std::string GeneratedProject(unsigned seed)
     for (std::size_t i = 0; i < nodes; ++i)
     {
         Node* node = graph.CreateNode(types[random() % 4]);
-        node->NodeText = std::string(random() % 12, static_cast<char>('a' + random() % 26));
-        node->Position = wxPoint(place(random), place(random));
+        node->SetNodeText(std::string(random() % 12, static_cast<char>('a' + random() % 26)));
+        node->SetPosition(wxPoint(place(random), place(random)));
         node->HalfExtent = wxPoint(static_cast<int>(random() % 300), 50);
         if (i > 0 && random() % 8 != 0)
         {
@@ -121,7 +121,7 @@ std::string GeneratedProject(unsigned seed)
                 parent->AddChild(node);
         }
     }
-    graph.Nodes[0]->IsHead = !graph.Nodes[0]->IsFunction();
+    graph.Nodes[0]->SetHead(!graph.Nodes[0]->IsFunction());
     graph.TagCount = 1000 + seed;
     std::ostringstream out;
     SaveProjectJson(out, graph);

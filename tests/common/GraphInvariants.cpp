@@ -22,27 +22,27 @@ std::string CheckLoadedGraph(const NodeGraph& graph)
         const std::string where = "node " + std::to_string(i) + ": ";
         if (n.Tag == graph.TagCount)
             return where + "holds the tag TagCount would hand out";
-        if (n.IsDeleted || n.IsSelected)
+        if (n.IsDeleted() || n.IsSelected())
             return where + "loaded deleted or selected";
-        if (n.Parent == nullptr)
+        if (n.Parent() == nullptr)
         {
             if (n.ParentTag != -1)
                 return where + "ParentTag without a parent";
         }
         else
         {
-            if (positions.count(n.Parent) == 0)
+            if (positions.count(n.Parent()) == 0)
                 return where + "parent outside the graph";
-            if (n.ParentTag != static_cast<std::int32_t>(n.Parent->Tag))
+            if (n.ParentTag != static_cast<std::int32_t>(n.Parent()->Tag))
                 return where + "ParentTag does not mirror the parent";
             std::size_t listed = 0;
-            for (const Node* sibling : n.Parent->Children)
+            for (const Node* sibling : n.Parent()->Children())
                 listed += sibling == &n;
             if (listed != 1)
                 return where + "not listed exactly once by its parent";
         }
-        for (const Node* child : n.Children)
-            if (child->Parent != &n)
+        for (const Node* child : n.Children())
+            if (child->Parent() != &n)
                 return where + "lists a child that names another parent";
     }
     // Every chain of parents must end; a chain that meets itself holds a cycle. Chains already
@@ -51,7 +51,7 @@ std::string CheckLoadedGraph(const NodeGraph& graph)
     for (const auto& owned : graph.Nodes)
     {
         std::unordered_set<const Node*> chain;
-        for (const Node* n = owned.get(); n != nullptr && finished.count(n) == 0; n = n->Parent)
+        for (const Node* n = owned.get(); n != nullptr && finished.count(n) == 0; n = n->Parent())
         {
             if (!chain.insert(n).second)
                 return "cycle through tag " + std::to_string(n->Tag);

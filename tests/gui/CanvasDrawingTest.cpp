@@ -39,7 +39,7 @@ wxSize Measure(const wxString& text)
 
 wxString Title(const Node* node)
 {
-    return ToWide(node->NodeType) + " [" + std::to_string(node->LinkOrder()) + "]";
+    return ToWide(node->NodeType()) + " [" + std::to_string(node->LinkOrder()) + "]";
 }
 
 /// The golden sizes below were worked out by hand from extents measured in the node font
@@ -202,8 +202,8 @@ protected:
         u = Make("Selector", 400, 180);
         v = Make("Action", 400, 320);
         w = Make("Action", 600, 40);
-        h->IsHead = true;
-        e->IsHead = true;
+        h->SetHead(true);
+        e->SetHead(true);
         h->AddChild(k);
         h->AddChild(m);
         k->AddChild(l);
@@ -215,7 +215,7 @@ protected:
 
 TEST_F(NodeColourTest, FillsOutlinesAndConnectorsFollowTheNodeState)
 {
-    l->IsSelected = true;
+    l->SetSelected(true);
     const wxImage image = RenderImage();
     struct Expect
     {
@@ -264,13 +264,13 @@ TEST_F(NodeColourTest, NodesMoveWithThePanOffset)
     EXPECT_EQ(Sample(image, h, Canvas()->m_panOffset).fill, kHeadGreen);
     EXPECT_EQ(Sample(image, k, Canvas()->m_panOffset).fill, kGrey);
     EXPECT_EQ(Sample(image, m, Canvas()->m_panOffset).fill, kUnlinkedRed);
-    EXPECT_EQ(h->Position, wxPoint(40, 40));
+    EXPECT_EQ(h->Position(), wxPoint(40, 40));
 }
 
 TEST_F(NodeColourTest, LinksRunFromBottomConnectorToTopConnectorInTheParentsColour)
 {
-    k->IsSelected = true; // links out of k are red, the link into k keeps h's black
-    l->IsSelected = true;
+    k->SetSelected(true); // links out of k are red, the link into k keeps h's black
+    l->SetSelected(true);
     const wxImage image = RenderImage();
     const wxPoint pan(0, 0);
     struct Link
@@ -307,7 +307,7 @@ TEST_F(NodeColourTest, DeletedNodesAndTheirLinksAreNotDrawn)
 {
     const wxPoint pan(0, 0);
     const wxPoint linkPixel = BottomConnectorCentre(*k, pan) + wxPoint(0, 13);
-    k->IsSelected = true;
+    k->SetSelected(true);
     gNodeGraph.DeleteSelected();
     const wxImage image = RenderImage();
     const wxRect body = BodyRect(*k, pan);
@@ -402,7 +402,7 @@ TEST_F(CanvasDrawingTest, TitlesCarryTheLinkOrderOfEveryChild)
 
     // Unlinking the second child moves the later ones up one place: the child that was tenth
     // [10] is now ninth [9].
-    children[1]->IsSelected = true;
+    children[1]->SetSelected(true);
     gNodeGraph.DeleteSelected();
     RenderImage();
     EXPECT_EQ(children[9]->HalfExtent.x, 208);
@@ -415,7 +415,7 @@ TEST_F(CanvasDrawingTest, SizesFollowTextAndFontChanges)
     ExpectExtent("a considerably longer label than before", wxSize(255, 17));
     Node* node = Make("Action", 10, 30, "short");
     RenderImage();
-    node->NodeText = "a considerably longer label than before";
+    node->SetNodeText("a considerably longer label than before");
     RenderImage();
     EXPECT_EQ(node->HalfExtent, wxPoint(275, 91)); // 255 + 20; 17 + 40 + 2 * 17
 
@@ -522,7 +522,7 @@ TEST_F(CanvasDrawingTest, NodesAtTheEdgesOfTheCoordinateRangeAreHandledSafely)
     const wxImage image = RenderImage();
     for (const Node* node : {a, b, c, d})
     {
-        EXPECT_FALSE(node->IsSelected);
+        EXPECT_FALSE(node->IsSelected());
         EXPECT_GE(node->HalfExtent.x, 100);
     }
     EXPECT_EQ(PixelAt(image, 300, 300), (Rgb{255, 255, 255})); // none of them is in view
@@ -547,7 +547,7 @@ TEST_F(CanvasDrawingTest, NodeNeverDrawnKeepsItsSize)
 
     // A deleted node is never drawn again and keeps the size of its last drawing.
     node->HalfExtent = wxPoint(300, 200);
-    node->IsSelected = true;
+    node->SetSelected(true);
     gNodeGraph.DeleteSelected();
     RenderImage();
     EXPECT_EQ(node->HalfExtent, wxPoint(300, 200));
@@ -635,11 +635,11 @@ TEST_F(CanvasDrawingTest, LeavingOutOffViewNodesChangesNoPixelAndNoSize)
                 Make((x / 97) % 3 == 0 ? "Action" : "Selector", x, y, (y / 61) % 2 ? "label" : ""));
     Node* far = Make("Selector", 5000, -4000);
     for (size_t i = 1; i < nodes.size(); i += 2)
-        if (nodes[i - 1]->NodeType != "Action")
+        if (nodes[i - 1]->NodeType() != "Action")
             nodes[i - 1]->AddChild(nodes[i]);
     // Links between the far node and nodes in view cross the whole canvas.
     far->AddChild(nodes[nodes.size() / 2 + 1]);
-    nodes[3]->IsSelected = true;
+    nodes[3]->SetSelected(true);
     CanvasProbe(*Canvas()).m_showGrid = true;
 
     // Links between nodes outside the view on all sides, many of which cross it. A simple
@@ -674,8 +674,8 @@ TEST_F(CanvasDrawingTest, LeavingOutOffViewNodesChangesNoPixelAndNoSize)
     Node* top = Make("Selector", 300, 0);
     Node* bottom = Make("Action", 320, client.y + 19);
     RenderImage();
-    left->Position.x = -(left->HalfExtent.x - 1);
-    top->Position.y = -(top->HalfExtent.y + 19);
+    left->SetPosition(wxPoint(-(left->HalfExtent.x - 1), left->Position().y));
+    top->SetPosition(wxPoint(top->Position().x, -(top->HalfExtent.y + 19)));
     for (Node* node : {left, right, top, bottom})
         nodes.push_back(node);
 
@@ -684,8 +684,8 @@ TEST_F(CanvasDrawingTest, LeavingOutOffViewNodesChangesNoPixelAndNoSize)
         if (pan != wxPoint(0, 0))
         {
             // The edge nodes keep their place in the view.
-            left->Position.x -= pan.x - Canvas()->m_panOffset.x;
-            top->Position.y -= pan.y - Canvas()->m_panOffset.y;
+            left->SetPosition(left->Position() - wxPoint(pan.x - Canvas()->m_panOffset.x, 0));
+            top->SetPosition(top->Position() - wxPoint(0, pan.y - Canvas()->m_panOffset.y));
         }
         SCOPED_TRACE(::testing::Message() << "pan " << pan.x << "," << pan.y);
         Canvas()->m_panOffset = pan;
@@ -729,7 +729,7 @@ protected:
         for (const auto& node : gNodeGraph.Nodes)
         {
             sizes.push_back(node->HalfExtent);
-            if (!node->IsDeleted)
+            if (!node->IsDeleted())
                 node->HalfExtent = wxPoint(1, 1);
         }
         CanvasProbe(*Canvas()).m_cullToView = true;
@@ -770,10 +770,10 @@ TEST_F(HiddenObjectsTest, PiledNodesDrawOnlyWhatShows)
                               5 + (k % 8) * 128, 25 + (k / 8) * 115, labels[(copy * 7 + k) % 4]);
             if (k > 0)
                 nodes[static_cast<size_t>(copy * kSpots + (k - 1) / 3)]->AddChild(node);
-            node->IsSelected = (copy + k) % 5 == 0;
+            node->SetSelected((copy + k) % 5 == 0);
             nodes.push_back(node);
         }
-    nodes[0]->IsHead = true;
+    nodes[0]->SetHead(true);
 
     const Comparison c = CompareWithEverythingDrawn();
     EXPECT_EQ(c.awayFromEdges, 0);
@@ -790,7 +790,7 @@ TEST_F(HiddenObjectsTest, FanOfLinksDrawsEachCurveOnce)
     // their links coincide; a selected second parent with links over the same spots.
     Node* parent = Make("Selector", 300, 40);
     Node* selected = Make("Sequence", 310, 40);
-    selected->IsSelected = true;
+    selected->SetSelected(true);
     const wxSize client = Canvas()->GetClientSize();
     std::vector<Node*> children;
     for (int i = 0; i < 240; ++i)
@@ -839,15 +839,15 @@ TEST_F(HiddenObjectsTest, IrregularChildListsAreDrawnAndNumberedAsListed)
     Node* gone = Make("Selector", 700, 40);
     Node* orphan = Make("Action", 700, 250);
     Node* foreign = other.CreateNode("Action");
-    foreign->Position = wxPoint(250, 420);
+    foreign->SetPosition(wxPoint(250, 420));
     a->AddChild(twice);
     a->AddChild(elsewhere);
-    a->Children.push_back(twice);
+    a->ListChild(twice);
     a->AddChild(foreign);
     b->AddChild(second);
-    b->Children.push_back(elsewhere); // listed under b, but its parent is a
+    b->ListChild(elsewhere); // listed under b, but its parent is a
     gone->AddChild(orphan);
-    gone->IsDeleted = true;
+    gone->MarkDeleted();
 
     const Comparison c = CompareWithEverythingDrawn();
     EXPECT_EQ(c.awayFromEdges, 0);
@@ -856,8 +856,8 @@ TEST_F(HiddenObjectsTest, IrregularChildListsAreDrawnAndNumberedAsListed)
     EXPECT_EQ(Canvas()->LastPaint().links, 5u);
     for (const auto& node : gNodeGraph.Nodes)
         EXPECT_EQ(Canvas()->GetRenderState().LinkOrderOf(*node), node->LinkOrder())
-            << node->NodeType << " at " << node->Position.x << "," << node->Position.y;
-    a->Children.pop_back(); // the foreign child goes with its graph
+            << node->NodeType() << " at " << node->Position().x << "," << node->Position().y;
+    a->UnlistLastChild(); // the foreign child goes with its graph
 }
 
 TEST_F(HiddenObjectsTest, AScaledDcHidesNothing)
@@ -892,12 +892,12 @@ protected:
         m_referenceFrame->Show();
         wxYield();
         // The second canvas took over the graph's clear listener; the editor's keeps it.
-        gNodeGraph.SetClearListener(Canvas());
+        gNodeGraph.SetOnlyListener(Canvas());
     }
 
     void TearDown() override
     {
-        gNodeGraph.SetClearListener(Canvas());
+        gNodeGraph.SetOnlyListener(Canvas());
         m_referenceFrame->Destroy();
         wxTheApp->ProcessIdle();
         CanvasTest::TearDown();
@@ -986,7 +986,7 @@ protected:
         const char* const labels[] = {"", "Patrol", "Attack", "a label wide enough to widen it"};
         const wxSize client = Canvas()->GetClientSize();
         Node* fan = Make("Selector", client.x / 2 - 50, 20, "fan");
-        fan->IsHead = true;
+        fan->SetHead(true);
         for (int i = 0; i < 14; ++i)
             fan->AddChild(Make("Action", -200 + i * 110, client.y - 120 + (i % 3) * 40,
                                labels[i % 4]));
@@ -1063,9 +1063,9 @@ protected:
             Node* node = RandomNode();
             const char* const labels[] = {"", "Flee", "Find", "a longer label than most"};
             if (Next(2))
-                node->NodeText = labels[Next(4)];
+                node->SetNodeText(labels[Next(4)]);
             else if (!node->IsFunction())
-                node->NodeType = Next(2) ? "Sequence" : "Selector";
+                node->SetNodeType(Next(2) ? "Sequence" : "Selector");
             Canvas()->Refresh();
             ExpectSamePicture("a text edit");
             break;
@@ -1076,10 +1076,10 @@ protected:
             switch (Next(5))
             {
             case 0:
-                node->Position = wxPoint(Next(client.x + 1600) - 800, Next(client.y + 1200) - 600);
+                node->SetPosition(wxPoint(Next(client.x + 1600) - 800, Next(client.y + 1200) - 600));
                 break;
             case 1:
-                node->IsSelected = !node->IsSelected;
+                node->SetSelected(!node->IsSelected());
                 break;
             case 2:
                 gNodeGraph.MakeOnlyHead(node);
@@ -1098,8 +1098,8 @@ protected:
         case 5: // a new node in the middle of the view, as the toolbar makes it
         {
             Node* node = gNodeGraph.CreateNode(Next(2) ? "Action" : "Selector");
-            node->Position = wxPoint(client.x / 2, client.y / 2) - Canvas()->m_panOffset;
-            node->DragOrigin = node->Position;
+            node->SetPosition(wxPoint(client.x / 2, client.y / 2) - Canvas()->m_panOffset);
+            node->DragOrigin = node->Position();
             Canvas()->Refresh();
             ExpectSamePicture("a new node");
             break;
@@ -1168,7 +1168,7 @@ TEST_F(KeptDrawingTest, NodesNeverMeasuredAreSizedWhenHitOrSaved)
     Canvas()->m_panOffset = wxPoint(-30000, 0);
     const wxPoint inLoaded(30000 + 250, 40 + 150);
     EXPECT_EQ(Canvas()->SelectNodesInBand(inLoaded, inLoaded + wxPoint(10, 10)), nullptr);
-    EXPECT_FALSE(far->IsSelected);
+    EXPECT_FALSE(far->IsSelected());
     EXPECT_EQ(far->HalfExtent, wxPoint(112, 91)) << "the hit test sizes it first"; // 17 + 40 + 2 * 17
 
     far->HalfExtent = wxPoint(300, 200);

@@ -45,7 +45,7 @@ protected:
         m_f = Make("Action", 200, 400, "f");
         m_b = Make("Selector", 400, 60);
         m_d = Make("Action", 400, 400);
-        m_r->IsHead = true;
+        m_r->SetHead(true);
         m_r->AddChild(m_a);
         m_a->AddChild(m_c);
         m_a->AddChild(m_f);
@@ -88,14 +88,14 @@ protected:
     {
         std::string out;
         for (const char* n = kNames; *n; ++n)
-            out += NameOf(N(*n)->Parent);
+            out += NameOf(N(*n)->Parent());
         return out;
     }
 
     std::string ChildrenOf(char name) const
     {
         std::string out;
-        for (const Node* child : N(name)->Children)
+        for (const Node* child : N(name)->Children())
             out += NameOf(child);
         return out;
     }
@@ -105,7 +105,7 @@ protected:
     {
         std::string out;
         for (const char* n = kNames; *n; ++n)
-            out += N(*n)->IsSelected ? *n : '.';
+            out += N(*n)->IsSelected() ? *n : '.';
         return out;
     }
 
@@ -151,7 +151,7 @@ protected:
         for (const char* n = kNames; *n; ++n)
         {
             const Node* node = N(*n);
-            const int expected = node->Parent ? static_cast<int>(node->Parent->Tag) : -1;
+            const int expected = node->Parent() ? static_cast<int>(node->Parent()->Tag) : -1;
             EXPECT_EQ(node->ParentTag, expected) << "node " << *n;
         }
     }
@@ -194,7 +194,7 @@ TEST_P(PressModeTest, PressChoosesTheMode)
     EXPECT_EQ(CanvasProbe(*canvas).m_bandSelecting, c.band);
     if (c.current != '-')
     {
-        EXPECT_TRUE(N(c.current)->IsSelected);
+        EXPECT_TRUE(N(c.current)->IsSelected());
     }
 }
 
@@ -222,7 +222,7 @@ TEST_F(CanvasSceneTest, RelinkPressDetachesAtOnceAndDragsFromTheFormerParent)
 {
     const wxPoint parentConnector = BottomCentre(m_a);
     LeftPress(TopCentre(m_c));
-    EXPECT_EQ(m_c->Parent, nullptr);
+    EXPECT_EQ(m_c->Parent(), nullptr);
     EXPECT_EQ(m_c->ParentTag, -1);
     EXPECT_EQ(ChildrenOf('A'), "F");
     EXPECT_EQ(m_f->LinkOrder(), 0u);
@@ -270,7 +270,7 @@ TEST_P(LinkDropTest, DropLinksOnlyWhenAllowed)
     EXPECT_FALSE(CanvasProbe(*Canvas()).m_linking);
     EXPECT_FALSE(CanvasProbe(*Canvas()).m_relinking);
     // The model never holds a cycle made on the canvas.
-    EXPECT_EQ(m_r->Parent, nullptr);
+    EXPECT_EQ(m_r->Parent(), nullptr);
 }
 
 const DropCase kDropCases[] = {
@@ -327,10 +327,10 @@ TEST_F(CanvasSceneTest, LinkFromANodeDeletedDuringTheDragIsRefused)
     ASSERT_TRUE(CanvasProbe(*Canvas()).m_linking);
     LeftDrag(TopCentre(m_b));
     KeyUp(WXK_DELETE, 0);
-    ASSERT_TRUE(m_a->IsDeleted);
+    ASSERT_TRUE(m_a->IsDeleted());
     LeftRelease(TopCentre(m_b));
 
-    EXPECT_EQ(m_b->Parent, nullptr);
+    EXPECT_EQ(m_b->Parent(), nullptr);
     EXPECT_EQ(m_b->ParentTag, -1);
     EXPECT_EQ(ChildrenOf('A').find('B'), std::string::npos);
     EXPECT_FALSE(CanvasProbe(*Canvas()).m_linking);
@@ -341,19 +341,19 @@ TEST_F(CanvasSceneTest, RelinkToAFormerParentDeletedDuringTheDragIsRefused)
     // With C up and to the right of A, the click test that a relink press runs (a band from
     // A's bottom connector to the press point) encloses A's bottom-right corner, so A stays
     // selected while its link to C is dragged, and Delete takes it.
-    m_c->Position = wxPoint(250, 200);
+    m_c->SetPosition(wxPoint(250, 200));
     Layout();
     LeftPress(TopCentre(m_c));
     ASSERT_TRUE(CanvasProbe(*Canvas()).m_relinking);
     ASSERT_EQ(CanvasProbe(*Canvas()).m_relinkSource, m_a);
-    ASSERT_TRUE(m_a->IsSelected);
+    ASSERT_TRUE(m_a->IsSelected());
     KeyUp(WXK_DELETE, 0);
-    ASSERT_TRUE(m_a->IsDeleted);
-    ASSERT_FALSE(m_b->IsDeleted);
+    ASSERT_TRUE(m_a->IsDeleted());
+    ASSERT_FALSE(m_b->IsDeleted());
     LeftDrag(TopCentre(m_b));
     LeftRelease(TopCentre(m_b));
 
-    EXPECT_EQ(m_b->Parent, nullptr);
+    EXPECT_EQ(m_b->Parent(), nullptr);
     EXPECT_EQ(m_b->ParentTag, -1);
     EXPECT_EQ(ChildrenOf('A').find('B'), std::string::npos);
     EXPECT_FALSE(CanvasProbe(*Canvas()).m_relinking);
@@ -378,9 +378,9 @@ TEST_F(CanvasSceneTest, ClickSelectsMakesCurrentAndDeselectsThePrevious)
 TEST_F(CanvasSceneTest, OverlappingBodiesGiveTheClickToTheEarlierNode)
 {
     // B is later in Nodes than A; put it over A's body.
-    m_b->Position = m_a->Position + wxPoint(20, 10);
+    m_b->SetPosition(m_a->Position() + wxPoint(20, 10));
     Layout();
-    const wxPoint shared = Client(m_b->Position + wxPoint(5, 5));
+    const wxPoint shared = Client(m_b->Position() + wxPoint(5, 5));
     LeftGesture(shared, shared);
     EXPECT_EQ(Canvas()->m_currentNode, m_a);
 }
@@ -392,8 +392,8 @@ TEST_F(CanvasSceneTest, ClickKeepsTheSelectionOfLaterNodesAndDragMovesThemAlong)
     ASSERT_EQ(Selected(), "RACFBD");
     EXPECT_EQ(Canvas()->m_currentNode, nullptr);
 
-    const wxPoint start[] = {m_r->Position, m_a->Position, m_c->Position,
-                             m_f->Position, m_b->Position, m_d->Position};
+    const wxPoint start[] = {m_r->Position(), m_a->Position(), m_c->Position(),
+                             m_f->Position(), m_b->Position(), m_d->Position()};
     const wxPoint press = BodyCentre(m_f);
     LeftPress(press);
     EXPECT_EQ(Canvas()->m_currentNode, m_f);
@@ -402,34 +402,34 @@ TEST_F(CanvasSceneTest, ClickKeepsTheSelectionOfLaterNodesAndDragMovesThemAlong)
     LeftDrag(press + wxPoint(7, 3));
     LeftDrag(press + wxPoint(15, 25));
     const wxPoint travel(15, 25);
-    EXPECT_EQ(m_r->Position, start[0]);
-    EXPECT_EQ(m_a->Position, start[1]);
-    EXPECT_EQ(m_c->Position, start[2]);
-    EXPECT_EQ(m_f->Position, start[3] + travel);
-    EXPECT_EQ(m_b->Position, start[4] + travel);
-    EXPECT_EQ(m_d->Position, start[5] + travel);
+    EXPECT_EQ(m_r->Position(), start[0]);
+    EXPECT_EQ(m_a->Position(), start[1]);
+    EXPECT_EQ(m_c->Position(), start[2]);
+    EXPECT_EQ(m_f->Position(), start[3] + travel);
+    EXPECT_EQ(m_b->Position(), start[4] + travel);
+    EXPECT_EQ(m_d->Position(), start[5] + travel);
 
     LeftRelease(press + travel);
-    EXPECT_EQ(m_f->DragOrigin, m_f->Position);
-    EXPECT_EQ(m_b->DragOrigin, m_b->Position);
+    EXPECT_EQ(m_f->DragOrigin, m_f->Position());
+    EXPECT_EQ(m_b->DragOrigin, m_b->Position());
     EXPECT_EQ(Canvas()->m_currentNode, m_f);
 
     // A second drag starts from where the first one left the nodes.
     LeftPress(BodyCentre(m_f));
     LeftDrag(BodyCentre(m_f) + wxPoint(-4, 0));
-    EXPECT_EQ(m_d->Position, start[5] + travel + wxPoint(-4, 0));
+    EXPECT_EQ(m_d->Position(), start[5] + travel + wxPoint(-4, 0));
 }
 
 TEST_F(CanvasSceneTest, MovingALinkSourceLeavesTheNodesWhereTheyAre)
 {
     LeftGesture(BodyCentre(m_a), BodyCentre(m_a));
-    ASSERT_TRUE(m_a->IsSelected);
+    ASSERT_TRUE(m_a->IsSelected());
     // A press on the selected current node's bottom connector deselects it and moves nothing.
-    const wxPoint before = m_a->Position;
+    const wxPoint before = m_a->Position();
     LeftPress(BottomCentre(m_a));
-    EXPECT_FALSE(m_a->IsSelected);
+    EXPECT_FALSE(m_a->IsSelected());
     LeftDrag(BottomCentre(m_a) + wxPoint(30, 30));
-    EXPECT_EQ(m_a->Position, before);
+    EXPECT_EQ(m_a->Position(), before);
 }
 
 struct BandCase
@@ -459,7 +459,7 @@ TEST_P(BandSelectTest, NodeIsSelectedWhenACornerLiesStrictlyInsideTheBand)
     ASSERT_TRUE(CanvasProbe(*Canvas()).m_bandSelecting) << "the press must start a band";
     LeftDrag(to);
     LeftRelease(to);
-    EXPECT_EQ(m_b->IsSelected, c.selected);
+    EXPECT_EQ(m_b->IsSelected(), c.selected);
     EXPECT_FALSE(CanvasProbe(*Canvas()).m_bandSelecting);
     EXPECT_EQ(Canvas()->m_currentNode, nullptr);
 }
@@ -503,8 +503,8 @@ TEST_F(CanvasSceneTest, LeftReleaseShowsTheCurrentNodeInThePropertiesPanel)
         return out + "/" + std::to_string(choice->GetCount()) + "/" +
                panel->GetLabelField()->GetValue().utf8_string();
     };
-    m_b->NodeText = "b's label";
-    m_b->NodeType = "sequence";
+    m_b->SetNodeText("b's label");
+    m_b->SetNodeType("sequence");
 
     // Not at the press: the panel is filled when the button is released.
     LeftPress(BodyCentre(m_c));
@@ -521,14 +521,14 @@ TEST_F(CanvasSceneTest, LeftReleaseShowsTheCurrentNodeInThePropertiesPanel)
     LeftGesture(TopCentre(m_d), At('-', Spot::Empty)); // a relink
     EXPECT_EQ(Canvas()->m_currentNode, nullptr);
     EXPECT_EQ(shown(), "Sequence/4/b's label");
-    EXPECT_EQ(m_b->NodeType, "sequence") << "showing changes nothing";
+    EXPECT_EQ(m_b->NodeType(), "sequence") << "showing changes nothing";
 }
 
 // --- Pan, keys, focus ------------------------------------------------------------------------
 
 TEST_F(CanvasSceneTest, MiddleDragPansTheViewWithoutMovingNodes)
 {
-    const wxPoint bPosition = m_b->Position;
+    const wxPoint bPosition = m_b->Position();
     Mouse(wxEVT_MIDDLE_DOWN, wxPoint(500, 300), false, true);
     Mouse(wxEVT_MOTION, wxPoint(520, 290), false, true);
     Mouse(wxEVT_MOTION, wxPoint(540, 275), false, true);
@@ -536,11 +536,11 @@ TEST_F(CanvasSceneTest, MiddleDragPansTheViewWithoutMovingNodes)
     Mouse(wxEVT_MIDDLE_UP, wxPoint(540, 275), false, false);
     Mouse(wxEVT_MOTION, wxPoint(600, 200), false, false);
     EXPECT_EQ(Canvas()->m_panOffset, wxPoint(40, -25));
-    EXPECT_EQ(m_b->Position, bPosition);
+    EXPECT_EQ(m_b->Position(), bPosition);
     EXPECT_FALSE(CanvasProbe(*Canvas()).m_bandSelecting);
 
     // Hit tests follow the view.
-    LeftGesture(Client(m_b->Position + wxPoint(3, 3)), Client(m_b->Position + wxPoint(3, 3)));
+    LeftGesture(Client(m_b->Position() + wxPoint(3, 3)), Client(m_b->Position() + wxPoint(3, 3)));
     EXPECT_EQ(Canvas()->m_currentNode, m_b);
 
     // A second pan starts from the first one's end.
@@ -568,9 +568,9 @@ TEST_F(CanvasSceneTest, MiddlePressActsAsALeftPressOnlyWhileTheLeftButtonIsHeld)
 
     // A middle release ends only the pan: the left drag goes on.
     Mouse(wxEVT_MIDDLE_UP, BodyCentre(m_d), true, false);
-    const wxPoint before = m_d->Position;
+    const wxPoint before = m_d->Position();
     LeftDrag(BodyCentre(m_d) + wxPoint(6, 8));
-    EXPECT_EQ(m_d->Position, before + wxPoint(6, 8));
+    EXPECT_EQ(m_d->Position(), before + wxPoint(6, 8));
 }
 
 TEST_F(CanvasSceneTest, GTogglesTheGridOtherKeysDoNothing)
@@ -590,7 +590,7 @@ TEST_F(CanvasSceneTest, DeleteRemovesTheSelectedAndKeepsTheCurrentNode)
     LeftGesture(BodyCentre(m_a), BodyCentre(m_a));
     ASSERT_EQ(Canvas()->m_currentNode, m_a);
     KeyUp(WXK_DELETE, 0);
-    EXPECT_TRUE(m_a->IsDeleted);
+    EXPECT_TRUE(m_a->IsDeleted());
     EXPECT_EQ(Canvas()->m_currentNode, m_a);
     EXPECT_EQ(Parents(), "-R----");
     EXPECT_EQ(ChildrenOf('R'), "");
@@ -602,7 +602,7 @@ TEST_F(CanvasSceneTest, DeleteRemovesTheSelectedAndKeepsTheCurrentNode)
     EXPECT_TRUE(CanvasProbe(*Canvas()).m_bandSelecting);
     KeyUp(WXK_DELETE, 0);
     EXPECT_FALSE(CanvasProbe(*Canvas()).m_bandSelecting);
-    EXPECT_FALSE(m_b->IsDeleted);
+    EXPECT_FALSE(m_b->IsDeleted());
 }
 
 TEST_F(CanvasSceneTest, BandSelectionIsDeletedTogether)
@@ -610,10 +610,10 @@ TEST_F(CanvasSceneTest, BandSelectionIsDeletedTogether)
     LeftGesture(wxPoint(10, 380), wxPoint(330, 480));
     ASSERT_EQ(Selected(), "..CF..");
     KeyUp(WXK_DELETE, 0);
-    EXPECT_TRUE(m_c->IsDeleted);
-    EXPECT_TRUE(m_f->IsDeleted);
-    EXPECT_TRUE(m_a->Children.empty());
-    EXPECT_FALSE(m_b->IsDeleted);
+    EXPECT_TRUE(m_c->IsDeleted());
+    EXPECT_TRUE(m_f->IsDeleted());
+    EXPECT_TRUE(m_a->Children().empty());
+    EXPECT_FALSE(m_b->IsDeleted());
 }
 
 TEST_F(CanvasSceneTest, MotionTakesTheKeyboardFocus)
@@ -660,7 +660,7 @@ TEST_P(ReleaseIsLastMotionTest, DragEndsWhereTheButtonCameUp)
     // Out over the left edge, then back in to the release point.
     const wxPoint outside(-30, press.y);
     const wxPoint release = c.drag == Drag::Band ? wxPoint(330, 480) : press + wxPoint(10, 0);
-    const wxPoint bStart = m_b->Position;
+    const wxPoint bStart = m_b->Position();
 
     Mouse(middle ? wxEVT_MIDDLE_DOWN : wxEVT_LEFT_DOWN, press, !middle, middle);
     Mouse(wxEVT_MOTION, outside, !middle, middle);
@@ -671,13 +671,13 @@ TEST_P(ReleaseIsLastMotionTest, DragEndsWhereTheButtonCameUp)
     switch (c.drag)
     {
     case Drag::Move:
-        EXPECT_EQ(m_b->Position, bStart + wxPoint(10, 0));
-        EXPECT_EQ(m_b->DragOrigin, m_b->Position);
+        EXPECT_EQ(m_b->Position(), bStart + wxPoint(10, 0));
+        EXPECT_EQ(m_b->DragOrigin, m_b->Position());
         EXPECT_EQ(Canvas()->m_panOffset, wxPoint(0, 0));
         break;
     case Drag::Pan:
         EXPECT_EQ(Canvas()->m_panOffset, wxPoint(10, 0));
-        EXPECT_EQ(m_b->Position, bStart);
+        EXPECT_EQ(m_b->Position(), bStart);
         break;
     case Drag::Band:
         EXPECT_EQ(Selected(), "..CF..");
@@ -687,7 +687,7 @@ TEST_P(ReleaseIsLastMotionTest, DragEndsWhereTheButtonCameUp)
     // A motion afterwards, with the button up, changes nothing.
     Mouse(wxEVT_MOTION, wxPoint(600, 100), false, false);
     EXPECT_EQ(Canvas()->m_panOffset, middle ? wxPoint(10, 0) : wxPoint(0, 0));
-    EXPECT_EQ(m_b->Position, bStart + (c.drag == Drag::Move ? wxPoint(10, 0) : wxPoint(0, 0)));
+    EXPECT_EQ(m_b->Position(), bStart + (c.drag == Drag::Move ? wxPoint(10, 0) : wxPoint(0, 0)));
 }
 
 const LastMotionCase kLastMotionCases[] = {
@@ -705,14 +705,14 @@ TEST_F(CanvasSceneTest, ReleaseOfAPressTheCanvasDidNotSeeMovesNothing)
     // held down in a dialog that has closed over the canvas, say) must not drag it along.
     LeftGesture(BodyCentre(m_b), BodyCentre(m_b));
     ASSERT_EQ(Canvas()->m_currentNode, m_b);
-    const wxPoint before = m_b->Position;
+    const wxPoint before = m_b->Position();
     Mouse(wxEVT_MIDDLE_DOWN, wxPoint(500, 300), false, true);
     Mouse(wxEVT_MIDDLE_UP, wxPoint(520, 300), false, false);
     ASSERT_EQ(Canvas()->m_panOffset, wxPoint(20, 0));
 
     LeftRelease(wxPoint(700, 500));
     Mouse(wxEVT_MIDDLE_UP, wxPoint(100, 100), false, false);
-    EXPECT_EQ(m_b->Position, before);
+    EXPECT_EQ(m_b->Position(), before);
     EXPECT_EQ(Canvas()->m_panOffset, wxPoint(20, 0));
     EXPECT_EQ(Canvas()->m_currentNode, m_b);
 
@@ -722,7 +722,7 @@ TEST_F(CanvasSceneTest, ReleaseOfAPressTheCanvasDidNotSeeMovesNothing)
     ASSERT_EQ(Canvas()->m_currentNode, m_b);
     Mouse(wxEVT_MOTION, wxPoint(650, 450), false, false);
     LeftRelease(wxPoint(700, 500));
-    EXPECT_EQ(m_b->Position, before);
+    EXPECT_EQ(m_b->Position(), before);
 }
 
 // --- The selection changing while a drag goes on ---------------------------------------------
@@ -744,7 +744,7 @@ class SelectionChangeDuringDragTest : public CanvasSceneTest,
                                       public ::testing::WithParamInterface<SelectionChangeCase>
 {
 public:
-    void Select(char name, bool selected) { N(name)->IsSelected = selected; }
+    void Select(char name, bool selected) { N(name)->SetSelected(selected); }
     /// A click in the properties panel: an event handled outside the canvas.
     void ClickThePanel()
     {
@@ -771,14 +771,14 @@ TEST_P(SelectionChangeDuringDragTest, TheNextStepMovesTheNodesSelectedThen)
     ASSERT_EQ(Canvas()->m_currentNode, m_b);
     std::vector<wxPoint> start;
     for (const char* n = kNames; *n; ++n)
-        start.push_back(N(*n)->Position);
+        start.push_back(N(*n)->Position());
     LeftDrag(press + wxPoint(5, 5));
-    ASSERT_EQ(m_b->Position, start[4] + wxPoint(5, 5));
+    ASSERT_EQ(m_b->Position(), start[4] + wxPoint(5, 5));
 
     c.change(*this);
     std::vector<wxPoint> before;
     for (const char* n = kNames; *n; ++n)
-        before.push_back(N(*n)->Position);
+        before.push_back(N(*n)->Position());
     LeftDrag(press + wxPoint(20, 10));
 
     // A node the step moves lands where the pointer's whole travel takes it from where the
@@ -786,7 +786,7 @@ TEST_P(SelectionChangeDuringDragTest, TheNextStepMovesTheNodesSelectedThen)
     for (size_t i = 0; i < before.size(); ++i)
     {
         const bool moves = c.moved[i] != '.';
-        EXPECT_EQ(N(kNames[i])->Position, moves ? start[i] + wxPoint(20, 10) : before[i])
+        EXPECT_EQ(N(kNames[i])->Position(), moves ? start[i] + wxPoint(20, 10) : before[i])
             << "node " << kNames[i];
     }
 }
@@ -829,10 +829,10 @@ TEST_F(CanvasSceneTest, ANodeMadeSelectedDuringADragMovesAtTheNextStep)
     LeftPress(press);
     LeftDrag(press + wxPoint(5, 5));
     Node* made = gNodeGraph.CreateNode("Action");
-    made->Position = made->DragOrigin = wxPoint(600, 300);
-    made->IsSelected = true;
+    made->SetPosition(made->DragOrigin = wxPoint(600, 300));
+    made->SetSelected(true);
     LeftDrag(press + wxPoint(20, 10));
-    EXPECT_EQ(made->Position, wxPoint(620, 310));
+    EXPECT_EQ(made->Position(), wxPoint(620, 310));
 }
 
 // --- Emptying the graph in the middle of a drag -----------------------------------------------
@@ -856,7 +856,7 @@ TEST_P(ClearDuringDragTest, ClearEndsEveryDrag)
     // down. The drag must end with it: no pointer into the freed nodes may survive, and the
     // rest of the gesture must leave the new graph alone.
     const ClearCase& c = GetParam();
-    N('B')->NodeText = "from the old graph";
+    N('B')->SetNodeText("from the old graph");
     LeftPress(At(c.node, c.spot));
     LeftDrag(At(c.node, c.spot) + wxPoint(-30, 25));
     gNodeGraph.Clear(); // every scene node is gone; m_r and the others dangle from here on
@@ -879,11 +879,11 @@ TEST_P(ClearDuringDragTest, ClearEndsEveryDrag)
     LeftDrag(drop);
     LeftRelease(drop);
 
-    EXPECT_EQ(target->Parent, nullptr);
-    EXPECT_FALSE(target->IsSelected);
-    EXPECT_FALSE(cornered->IsSelected);
-    EXPECT_EQ(target->Position, wxPoint(600, 360));
-    EXPECT_EQ(cornered->Position, wxPoint(700, 305));
+    EXPECT_EQ(target->Parent(), nullptr);
+    EXPECT_FALSE(target->IsSelected());
+    EXPECT_FALSE(cornered->IsSelected());
+    EXPECT_EQ(target->Position(), wxPoint(600, 360));
+    EXPECT_EQ(cornered->Position(), wxPoint(700, 305));
     EXPECT_EQ(canvas->m_currentNode, nullptr);
     EXPECT_FALSE(CanvasProbe(*canvas).m_linking || CanvasProbe(*canvas).m_relinking || CanvasProbe(*canvas).m_bandSelecting);
     // The release shows no node in the panel: it still shows what it showed before.

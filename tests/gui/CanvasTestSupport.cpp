@@ -18,9 +18,9 @@ void CanvasTest::SetUp()
 Node* CanvasTest::Make(const std::string& type, int x, int y, const std::string& label)
 {
     Node* node = gNodeGraph.CreateNode(type);
-    node->Position = wxPoint(x, y);
-    node->DragOrigin = node->Position;
-    node->NodeText = label;
+    node->SetPosition(wxPoint(x, y));
+    node->DragOrigin = node->Position();
+    node->SetNodeText(label);
     return node;
 }
 
@@ -69,7 +69,7 @@ wxPoint CanvasTest::Client(const wxPoint& canvasPoint) const
 
 wxPoint CanvasTest::BodyCentre(const Node* node) const
 {
-    return Client(node->Position + wxPoint(node->HalfExtent.x / 2, node->HalfExtent.y / 2));
+    return Client(node->Position() + wxPoint(node->HalfExtent.x / 2, node->HalfExtent.y / 2));
 }
 
 wxPoint CanvasTest::TopCentre(const Node* node) const

@@ -62,7 +62,7 @@ protected:
     Node* ShowNew(const std::string& type, const std::string& text = "")
     {
         Node* node = gNodeGraph.CreateNode(type);
-        node->NodeText = text;
+        node->SetNodeText(text);
         Canvas()->m_currentNode = node;
         Panel()->ShowNode(node);
         return node;
@@ -185,27 +185,27 @@ TEST_F(ControlPanelTest, ActionsWithoutALiveCurrentNodeOnlyRepaint)
                          << (current == Current::None ? ", no current node" : ", deleted"));
             ResetNodeGraph();
             Node* head = gNodeGraph.CreateNode("Selector");
-            head->IsHead = true;
+            head->SetHead(true);
             Node* other = gNodeGraph.CreateNode("Sequence");
-            other->NodeText = "kept";
+            other->SetNodeText("kept");
             if (current == Current::Deleted)
             {
                 Canvas()->m_currentNode = other;
                 Panel()->ShowNode(other);
-                other->IsSelected = true;
+                other->SetSelected(true);
                 gNodeGraph.DeleteSelected();
-                ASSERT_TRUE(other->IsDeleted);
+                ASSERT_TRUE(other->IsDeleted());
             }
             LabelField()->SetValue("typed");
 
             PerformAndExpectRepaint(action);
 
-            EXPECT_TRUE(head->IsHead);
-            EXPECT_FALSE(other->IsHead);
-            EXPECT_EQ(head->NodeType, "Selector");
-            EXPECT_EQ(other->NodeType, "Sequence");
-            EXPECT_EQ(head->NodeText, "");
-            EXPECT_EQ(other->NodeText, "kept");
+            EXPECT_TRUE(head->IsHead());
+            EXPECT_FALSE(other->IsHead());
+            EXPECT_EQ(head->NodeType(), "Selector");
+            EXPECT_EQ(other->NodeType(), "Sequence");
+            EXPECT_EQ(head->NodeText(), "");
+            EXPECT_EQ(other->NodeText(), "kept");
             EXPECT_EQ(Canvas()->m_currentNode, current == Current::None ? nullptr : other);
         }
     }
@@ -253,7 +253,7 @@ TEST_F(ControlPanelTest, ShowNodeListsTheEntriesForItsKindAndSelectsItsTypeIgnor
         EXPECT_EQ(Entries(TypeChoice()), c.entries);
         EXPECT_EQ(SelectedEntry(TypeChoice()), c.selected);
         EXPECT_EQ(LabelField()->GetValue().utf8_string(), "label of " + std::string(c.type));
-        EXPECT_EQ(node->NodeType, c.type) << "showing must not change the type";
+        EXPECT_EQ(node->NodeType(), c.type) << "showing must not change the type";
     }
     EXPECT_EQ(choiceEvents, 0) << "ShowNode must not emit wxEVT_CHOICE";
 }
@@ -261,20 +261,20 @@ TEST_F(ControlPanelTest, ShowNodeListsTheEntriesForItsKindAndSelectsItsTypeIgnor
 TEST_F(ControlPanelTest, FunctionNodeKeepsItsTypeNeverBecomesHeadButTakesALabel)
 {
     Node* head = gNodeGraph.CreateNode("Selector");
-    head->IsHead = true;
+    head->SetHead(true);
     Node* action = ShowNew("Action", "old");
 
     Choose(TypeChoice(), 0);
-    EXPECT_EQ(action->NodeType, "Action");
+    EXPECT_EQ(action->NodeType(), "Action");
 
     PerformAndExpectRepaint(Action::SetRoot);
-    EXPECT_FALSE(action->IsHead);
-    EXPECT_TRUE(head->IsHead);
+    EXPECT_FALSE(action->IsHead());
+    EXPECT_TRUE(head->IsHead());
 
     LabelField()->SetValue("Attack");
     PerformAndExpectRepaint(Action::UpdateLabel);
-    EXPECT_EQ(action->NodeText, "Attack");
-    EXPECT_EQ(action->NodeType, "Action");
+    EXPECT_EQ(action->NodeText(), "Attack");
+    EXPECT_EQ(action->NodeType(), "Action");
 }
 
 TEST_F(ControlPanelTest, ChoosingAnEntrySetsTheBranchTypeAtOnce)
@@ -287,21 +287,21 @@ TEST_F(ControlPanelTest, ChoosingAnEntrySetsTheBranchTypeAtOnce)
             SCOPED_TRACE(testing::Message() << shownType << " -> " << kBranchTypes[static_cast<size_t>(index)]);
             Node* node = ShowNew(shownType);
             Choose(TypeChoice(), index);
-            EXPECT_EQ(node->NodeType, kBranchTypes[static_cast<size_t>(index)]);
+            EXPECT_EQ(node->NodeType(), kBranchTypes[static_cast<size_t>(index)]);
             EXPECT_EQ(Entries(TypeChoice()), kBranchTypes) << "the panel is not rebuilt";
         }
     }
 
     Node* node = ShowNew("Selector");
     PerformAndExpectRepaint(Action::ChooseType);
-    EXPECT_EQ(node->NodeType, "RandomSequence");
+    EXPECT_EQ(node->NodeType(), "RandomSequence");
 }
 
 TEST_F(ControlPanelTest, LetterCaseVariantOfActionCanBecomeTheHead)
 {
     Node* node = ShowNew("action");
     PerformAndExpectRepaint(Action::SetRoot);
-    EXPECT_TRUE(node->IsHead);
+    EXPECT_TRUE(node->IsHead());
 }
 
 TEST_F(ControlPanelTest, UpdateLabelStoresTheWholeFieldAndEnterDoesNot)
@@ -314,7 +314,7 @@ TEST_F(ControlPanelTest, UpdateLabelStoresTheWholeFieldAndEnterDoesNot)
         Node* node = ShowNew("Sequence", "before");
         LabelField()->SetValue(wxString::FromUTF8(label));
         Click(Panel()->GetUpdateButton());
-        EXPECT_EQ(node->NodeText, label);
+        EXPECT_EQ(node->NodeText(), label);
 
         // And back into the field, as the next click on the node would show it.
         ShowNew("Selector", "someone else");
@@ -327,7 +327,7 @@ TEST_F(ControlPanelTest, UpdateLabelStoresTheWholeFieldAndEnterDoesNot)
     wxCommandEvent enter(wxEVT_TEXT_ENTER, LabelField()->GetId());
     enter.SetEventObject(LabelField());
     LabelField()->HandleWindowEvent(enter);
-    EXPECT_EQ(node->NodeText, "before");
+    EXPECT_EQ(node->NodeText(), "before");
 }
 
 TEST_F(ControlPanelTest, TextThatCannotBeConvertedBecomesEmpty)
@@ -336,40 +336,40 @@ TEST_F(ControlPanelTest, TextThatCannotBeConvertedBecomesEmpty)
     Node* node = ShowNew("Selector\xff", "bad \xff\xfe bytes");
     EXPECT_TRUE(LabelField()->GetValue().empty());
     EXPECT_EQ(SelectedEntry(TypeChoice()), "<none>");
-    EXPECT_EQ(node->NodeText, "bad \xff\xfe bytes");
+    EXPECT_EQ(node->NodeText(), "bad \xff\xfe bytes");
 
     // Under the "C" locale non-ASCII text cannot be stored.
     LabelField()->SetValue(wxString::FromUTF8("Grüße"));
     ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
     Click(Panel()->GetUpdateButton());
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    EXPECT_EQ(node->NodeText, "");
+    EXPECT_EQ(node->NodeText(), "");
 }
 
 TEST_F(ControlPanelTest, SetRootLeavesTheCurrentNodeTheOnlyHead)
 {
     Node* oldHead = gNodeGraph.CreateNode("Selector");
-    oldHead->IsHead = true;
+    oldHead->SetHead(true);
     Node* deletedHead = gNodeGraph.CreateNode("Selector");
-    deletedHead->IsHead = true; // a project file may flag several heads
-    deletedHead->IsSelected = true;
+    deletedHead->SetHead(true); // a project file may flag several heads
+    deletedHead->SetSelected(true);
     gNodeGraph.DeleteSelected();
     Node* parent = gNodeGraph.CreateNode("Sequence");
     Node* node = ShowNew("RandomSelector");
     parent->AddChild(node); // a node with a parent may become the head
 
     PerformAndExpectRepaint(Action::SetRoot);
-    EXPECT_TRUE(node->IsHead);
-    EXPECT_FALSE(oldHead->IsHead);
-    EXPECT_FALSE(deletedHead->IsHead);
-    EXPECT_FALSE(parent->IsHead);
+    EXPECT_TRUE(node->IsHead());
+    EXPECT_FALSE(oldHead->IsHead());
+    EXPECT_FALSE(deletedHead->IsHead());
+    EXPECT_FALSE(parent->IsHead());
 
     Click(Panel()->GetRootButton()); // again, on the head itself
     int heads = 0;
     for (const auto& each : gNodeGraph.Nodes)
-        heads += each->IsHead ? 1 : 0;
+        heads += each->IsHead() ? 1 : 0;
     EXPECT_EQ(heads, 1);
-    EXPECT_TRUE(node->IsHead);
+    EXPECT_TRUE(node->IsHead());
 }
 
 TEST_F(ControlPanelTest, ActionsWriteIntoTheNodeCurrentAtTheClick)
@@ -383,12 +383,12 @@ TEST_F(ControlPanelTest, ActionsWriteIntoTheNodeCurrentAtTheClick)
     Choose(TypeChoice(), 2);
     Click(Panel()->GetRootButton());
 
-    EXPECT_EQ(current->NodeText, "written");
-    EXPECT_EQ(current->NodeType, "Sequence");
-    EXPECT_TRUE(current->IsHead);
-    EXPECT_EQ(shown->NodeText, "shown");
-    EXPECT_EQ(shown->NodeType, "Selector");
-    EXPECT_FALSE(shown->IsHead);
+    EXPECT_EQ(current->NodeText(), "written");
+    EXPECT_EQ(current->NodeType(), "Sequence");
+    EXPECT_TRUE(current->IsHead());
+    EXPECT_EQ(shown->NodeText(), "shown");
+    EXPECT_EQ(shown->NodeType(), "Selector");
+    EXPECT_FALSE(shown->IsHead());
 }
 
 TEST_F(ControlPanelTest, ClearingTheGraphLeavesTheControlsAsTheyWere)
@@ -427,9 +427,9 @@ TEST_F(ControlPanelTest, DerivedPanelOverridesReceiveTheEvents)
     Click(panel->GetRootButton());
 
     EXPECT_EQ(panel->calls, (Strings{"choice", "update", "root"}));
-    EXPECT_EQ(node->NodeType, "Selector");
-    EXPECT_EQ(node->NodeText, "");
-    EXPECT_FALSE(node->IsHead);
+    EXPECT_EQ(node->NodeType(), "Selector");
+    EXPECT_EQ(node->NodeText(), "");
+    EXPECT_FALSE(node->IsHead());
     EXPECT_EQ(gControlPanel, Panel()) << "a second panel does not take over the pointer";
     frame->Destroy();
     PumpEvents();

@@ -119,7 +119,7 @@ protected:
         Canvas()->Bind(wxEVT_PAINT,
                        [this](wxPaintEvent& event)
                        {
-                           m_painted.push_back({m_node->Position, Canvas()->m_panOffset,
+                           m_painted.push_back({m_node->Position(), Canvas()->m_panOffset,
                                                 CanvasProbe(*Canvas()).m_dragEnd});
                            event.Skip();
                        });
@@ -156,7 +156,7 @@ TEST_P(DragDrawnTest, TheFirstMotionOfTheDragIsDrawn)
 
     const wxPoint press = c.onNode ? BodyCentre(m_node) : wxPoint(500, 300);
     const wxPoint travel(40, 30);
-    const wxPoint start = m_node->Position;
+    const wxPoint start = m_node->Position();
     m_pointer.MoveTo(Canvas()->ClientToScreen(press));
     m_pointer.Button(c.button, true);
     m_pointer.MoveTo(Canvas()->ClientToScreen(press + travel));
@@ -213,7 +213,7 @@ TEST_P(DragAcrossTheEdgeTest, EndsWhereTheButtonCameUp)
     const EdgeCase& c = GetParam();
     ASSERT_TRUE(m_pointer.Open());
     const wxPoint press = c.button == 1 ? BodyCentre(m_node) : wxPoint(10, 300);
-    const wxPoint start = m_node->Position;
+    const wxPoint start = m_node->Position();
     m_input.MouseMove(Canvas()->ClientToScreen(press));
     PumpEvents();
     m_pointer.Button(c.button, true);
@@ -228,10 +228,10 @@ TEST_P(DragAcrossTheEdgeTest, EndsWhereTheButtonCameUp)
 
     const wxPoint travel(10, 0);
     const auto ended = [&] {
-        return c.button == 1 ? m_node->Position == start + travel : Canvas()->m_panOffset == travel;
+        return c.button == 1 ? m_node->Position() == start + travel : Canvas()->m_panOffset == travel;
     };
     EXPECT_TRUE(HandleEventsUntil(ended))
-        << "node at " << m_node->Position << ", pan " << Canvas()->m_panOffset;
+        << "node at " << m_node->Position() << ", pan " << Canvas()->m_panOffset;
 }
 
 const EdgeCase kEdgeCases[] = {{"Move", 1}, {"Pan", 2}};

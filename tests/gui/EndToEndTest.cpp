@@ -89,15 +89,15 @@ TEST_F(EndToEndTest, BuildATreeWithMouseAndKeysThenExportIt)
     Click(strip->GetFunctionButton());
     ASSERT_EQ(gNodeGraph.Nodes.size(), 2u);
     Node* leaf = gNodeGraph.Nodes[1].get();
-    EXPECT_EQ(leaf->NodeType, "Action");
+    EXPECT_EQ(leaf->NodeType(), "Action");
     Drag(BodyCentre(leaf), BodyCentre(head) + wxPoint(0, 250));
     EXPECT_FALSE(
         BodyRect(*head, Canvas()->m_panOffset).Intersects(BodyRect(*leaf, Canvas()->m_panOffset)));
 
     // Link them: from the branch's bottom connector to the leaf's top connector.
     Drag(BottomCentre(head), TopCentre(leaf));
-    ASSERT_EQ(leaf->Parent, head);
-    EXPECT_EQ(head->Children, std::vector<Node*>{leaf});
+    ASSERT_EQ(leaf->Parent(), head);
+    EXPECT_EQ(head->Children(), std::vector<Node*>{leaf});
 
     // Label the leaf through the properties panel, typing into the real field.
     Drag(BodyCentre(leaf), BodyCentre(leaf)); // a click on the body
@@ -107,13 +107,13 @@ TEST_F(EndToEndTest, BuildATreeWithMouseAndKeysThenExportIt)
     Type("Patrol");
     EXPECT_EQ(panel->GetLabelField()->GetValue(), "Patrol");
     Click(panel->GetUpdateButton());
-    EXPECT_EQ(leaf->NodeText, "Patrol");
+    EXPECT_EQ(leaf->NodeText(), "Patrol");
 
     // Make the branch the root.
     Drag(BodyCentre(head), BodyCentre(head));
     ASSERT_EQ(Canvas()->m_currentNode, head);
     Click(panel->GetRootButton());
-    EXPECT_TRUE(head->IsHead);
+    EXPECT_TRUE(head->IsHead());
 
     // G shows the grid once the mouse is over the canvas; Ctrl-E exports.
     MoveTo(Canvas()->ClientToScreen(wxPoint(20, 20)));
@@ -147,13 +147,13 @@ TEST_F(EndToEndTest, DeleteKeyRemovesTheBandSelection)
 
     // A band from empty canvas around the first two nodes' corners, then Delete.
     Drag(wxPoint(60, 40), wxPoint(600, 300));
-    EXPECT_TRUE(a->IsSelected);
-    EXPECT_TRUE(b->IsSelected);
-    EXPECT_FALSE(kept->IsSelected);
+    EXPECT_TRUE(a->IsSelected());
+    EXPECT_TRUE(b->IsSelected());
+    EXPECT_FALSE(kept->IsSelected());
     m_input.Char(WXK_DELETE);
     PumpEvents();
-    EXPECT_TRUE(a->IsDeleted);
-    EXPECT_TRUE(b->IsDeleted);
-    EXPECT_FALSE(kept->IsDeleted);
+    EXPECT_TRUE(a->IsDeleted());
+    EXPECT_TRUE(b->IsDeleted());
+    EXPECT_FALSE(kept->IsDeleted());
 }
 } // namespace

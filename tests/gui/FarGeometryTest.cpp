@@ -58,25 +58,25 @@ TEST_F(FarGeometryTest, ASceneAtTheEndsOfTheRangeLooksAsItDoesNearTheOrigin)
     Node* a = Make("Sequence", 20, 190, "a");
     Node* b = Make("Action", 260, 190, "b");
     Node* c = Make("Action", 20, 330, "c");
-    head->IsHead = true;
+    head->SetHead(true);
     head->AddChild(a);
     head->AddChild(b);
     a->AddChild(c);
-    a->IsSelected = true;
+    a->SetSelected(true);
     const wxSize view(420, 460);
     const wxImage nearOrigin = Render(view, true);
     ASSERT_TRUE(Same(nearOrigin, Render(view, false)));
     const std::vector<Node*> nodes{head, a, b, c};
     std::vector<wxPoint> home;
     for (const Node* node : nodes)
-        home.push_back(node->Position);
+        home.push_back(node->Position());
 
     for (const wxPoint shift : {wxPoint(kMax - 400, kMax - 400), wxPoint(kMin + 10, kMin + 10),
                                 wxPoint(kMax - 400, kMin + 10), wxPoint(kMin + 10, kMax - 400)})
     {
         SCOPED_TRACE(::testing::Message() << "shift " << shift);
         for (size_t i = 0; i < nodes.size(); ++i)
-            nodes[i]->Position = home[i] + shift;
+            nodes[i]->SetPosition(home[i] + shift);
         Canvas()->m_panOffset = wxPoint(-shift.x, -shift.y);
         EXPECT_TRUE(Same(nearOrigin, Render(view, true)));
         EXPECT_TRUE(Same(nearOrigin, Render(view, false)));
@@ -90,7 +90,7 @@ TEST_F(FarGeometryTest, ASceneAtTheEndsOfTheRangeLooksAsItDoesNearTheOrigin)
         EXPECT_EQ(SelectByBand(*b, SaturatingDifference(inside - wxPoint(2, 2), pan),
                                SaturatingDifference(inside + wxPoint(2, 2), pan)),
                   b);
-        b->IsSelected = false;
+        b->SetSelected(false);
     }
 }
 
@@ -101,7 +101,7 @@ TEST_F(FarGeometryTest, ALinkFromFarAwayCrossesTheViewWhereItsCurveRuns)
     Node* child = Make("Action", 100, 200, "child");
     Node* parent = Make("Selector", 100, -3000, "parent");
     parent->AddChild(child);
-    parent->IsHead = true;
+    parent->SetHead(true);
     const wxSize view(320, 320);
     const wxImage inRange = Render(view, false);
     const int column = TopCentre(child).x;
@@ -110,7 +110,7 @@ TEST_F(FarGeometryTest, ALinkFromFarAwayCrossesTheViewWhereItsCurveRuns)
     for (const int y : {kMin, kMin + 77, -(1 << 24) - 100})
     {
         SCOPED_TRACE(::testing::Message() << "parent at y " << y);
-        parent->Position.y = y;
+        parent->SetPosition(wxPoint(parent->Position().x, y));
         for (const bool cull : {false, true})
         {
             const wxImage far = Render(view, cull);
@@ -155,8 +155,8 @@ TEST_F(FarGeometryTest, RandomScenesOverTheWholeRangeDrawAlikeCulledAndNot)
         {
             Node* parent = nodes[random() % nodes.size()];
             Node* child = nodes[random() % nodes.size()];
-            if (parent != child && !parent->IsFunction() && child->Parent == nullptr &&
-                parent->Parent != child)
+            if (parent != child && !parent->IsFunction() && child->Parent() == nullptr &&
+                parent->Parent() != child)
                 parent->AddChild(child);
         }
         const wxImage reference = Render(view, false);

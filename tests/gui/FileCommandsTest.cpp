@@ -127,7 +127,7 @@ TEST_F(FileCommandsTest, OpenDeclinedOrCancelledChangesNothing)
     EXPECT_TRUE(dialog.style & wxFD_FILE_MUST_EXIST);
 
     EXPECT_EQ(gNodeGraph.Nodes.size(), 2u);
-    EXPECT_EQ(gNodeGraph.Nodes[1]->NodeText, "Work");
+    EXPECT_EQ(gNodeGraph.Nodes[1]->NodeText(), "Work");
     EXPECT_EQ(Title(), kUntitledTitle);
     EXPECT_EQ(ProjectPath(), "../Arborist");
 }
@@ -144,11 +144,11 @@ TEST_F(FileCommandsTest, OpenReadsTheProjectAndNamesItInTheTitle)
     ASSERT_EQ(gNodeGraph.Nodes.size(), 2u);
     const Node& head = *gNodeGraph.Nodes[0];
     const Node& leaf = *gNodeGraph.Nodes[1];
-    EXPECT_EQ(head.NodeType, "Selector");
-    EXPECT_TRUE(head.IsHead);
-    EXPECT_EQ(leaf.NodeText, "Patrol");
-    EXPECT_EQ(leaf.Parent, &head);
-    EXPECT_EQ(leaf.Position, wxPoint(40, 200));
+    EXPECT_EQ(head.NodeType(), "Selector");
+    EXPECT_TRUE(head.IsHead());
+    EXPECT_EQ(leaf.NodeText(), "Patrol");
+    EXPECT_EQ(leaf.Parent(), &head);
+    EXPECT_EQ(leaf.Position(), wxPoint(40, 200));
     EXPECT_EQ(gNodeGraph.TagCount, 4u);
     EXPECT_TRUE(CapturingLog::TakeErrors().empty());
 }
@@ -172,8 +172,8 @@ TEST_F(FileCommandsTest, OpenOfABadFileLosesNothingAndSaysWhy)
     EXPECT_EQ(Title(), kUntitledTitle);
     EXPECT_EQ(ProjectPath(), "../Arborist");
     ASSERT_EQ(gNodeGraph.Nodes.size(), 2u);
-    EXPECT_EQ(gNodeGraph.Nodes[1]->NodeText, "Work");
-    EXPECT_EQ(gNodeGraph.Nodes[1]->Parent, gNodeGraph.Nodes[0].get());
+    EXPECT_EQ(gNodeGraph.Nodes[1]->NodeText(), "Work");
+    EXPECT_EQ(gNodeGraph.Nodes[1]->Parent(), gNodeGraph.Nodes[0].get());
 
     // The next save must not go to the file that failed to load.
     const std::string other = m_dir.File("other.json");
@@ -212,7 +212,7 @@ TEST_F(FileCommandsTest, SaveBeforeAnyFileWasChosenAsksWhereAndSaveThenWritesThe
     EXPECT_NE(first.find("\"NodeText\" : \"Work\""), std::string::npos) << first;
 
     // A later Save writes to the same file without any dialog; the title stays.
-    gNodeGraph.Nodes[1]->NodeText = "Changed";
+    gNodeGraph.Nodes[1]->SetNodeText("Changed");
     Command(ID_SAVE);
     EXPECT_NE(ReadFileBytes(path).find("\"NodeText\" : \"Changed\""), std::string::npos);
     EXPECT_EQ(Title(), "Kestrel Behavior Tree Project - tree.json");
@@ -224,7 +224,7 @@ TEST_F(FileCommandsTest, SaveAfterOpenWritesToTheOpenedFile)
     WriteFileBytes(path, kGuardProject);
     wxTEST_DIALOG(Command(ID_OPEN), ExpectMessageBox(wxID_YES), ExpectFileDialog(path));
     ASSERT_EQ(ProjectPath(), path);
-    gNodeGraph.Nodes[1]->NodeText = "Chase";
+    gNodeGraph.Nodes[1]->SetNodeText("Chase");
     Command(ID_SAVE);
     const std::string saved = ReadFileBytes(path);
     EXPECT_NE(saved.find("\"NodeText\" : \"Chase\""), std::string::npos) << saved;
@@ -247,7 +247,7 @@ TEST_F(FileCommandsTest, FailedSaveAsKeepsTheProjectThatWasOpen)
     EXPECT_EQ(ProjectPath(), first);
 
     // Save still goes to the project that was open, without a dialog.
-    gNodeGraph.Nodes[1]->NodeText = "Later";
+    gNodeGraph.Nodes[1]->SetNodeText("Later");
     Command(ID_SAVE);
     EXPECT_NE(ReadFileBytes(first).find("\"NodeText\" : \"Later\""), std::string::npos);
 }
@@ -324,7 +324,7 @@ TEST_F(FileCommandsTest, ExportRefusesAnUnlinkedGraphAfterTheFileWasChosen)
 TEST_F(FileCommandsTest, ExportSaysWhyATypeCannotBeAnElementName)
 {
     MakeWork();
-    gNodeGraph.Nodes[0]->NodeType = "Random Selector";
+    gNodeGraph.Nodes[0]->SetNodeType("Random Selector");
     const std::string path = m_dir.File("tree.xml");
     MessageBoxRecord refusal;
     wxTEST_DIALOG(Command(ID_EXPORT), ExpectFileDialog(path), ExpectMessageBox(wxID_OK, &refusal));

@@ -122,10 +122,10 @@ void MainFrameTest::Command(int id)
 void MainFrameTest::MakeWork()
 {
     Node* head = gNodeGraph.CreateNode("Sequence");
-    head->IsHead = true;
-    head->Position = wxPoint(10, 20);
+    head->SetHead(true);
+    head->SetPosition(wxPoint(10, 20));
     Node* leaf = gNodeGraph.CreateNode("Action");
-    leaf->NodeText = "Work";
+    leaf->SetNodeText("Work");
     head->AddChild(leaf);
 }
 

@@ -142,7 +142,7 @@ TEST_P(HostileOpen, IsRefusedAtOnceAndKeepsTheWork)
     EXPECT_NE(error.message.find(GetParam().reason), std::string::npos) << error.message;
     EXPECT_EQ(error.caption, "Open failed");
     ASSERT_EQ(gNodeGraph.Nodes.size(), 2u);
-    EXPECT_EQ(gNodeGraph.Nodes[1]->NodeText, "Work");
+    EXPECT_EQ(gNodeGraph.Nodes[1]->NodeText(), "Work");
     EXPECT_EQ(m_frame->GetProjectPath(), "../Arborist");
 }
 
@@ -168,7 +168,7 @@ TEST_F(HostileFilesTest, FailedSaveNamesTheErrorAfterTheTemporaryFileIsGone)
     const std::string path = m_dir.File("tree.json");
     wxTEST_DIALOG(Command(ID_SAVE_AS), ExpectFileDialog(path));
     const std::string saved = ReadFileBytes(path);
-    gNodeGraph.Nodes[1]->NodeText = std::string(100000, 'x');
+    gNodeGraph.Nodes[1]->SetNodeText(std::string(100000, 'x'));
 
     // Writes beyond a file size limit fail with EFBIG, as writes to a full disk fail with
     // ENOSPC.
@@ -189,7 +189,7 @@ TEST_F(HostileFilesTest, FailedSaveNamesTheErrorAfterTheTemporaryFileIsGone)
     EXPECT_EQ(error.caption, "Save failed");
     EXPECT_EQ(entriesWhileShown, 1u);
     EXPECT_EQ(ReadFileBytes(path), saved);
-    EXPECT_EQ(gNodeGraph.Nodes[1]->NodeText.size(), 100000u);
+    EXPECT_EQ(gNodeGraph.Nodes[1]->NodeText().size(), 100000u);
 }
 
 /// Checks that a message shown for `path` wraps (no run of more than 80 characters without a
@@ -258,7 +258,7 @@ TEST_P(LongLabel, IsTakenUpToTheLimitAndRefusedBeyond)
 {
     const LabelCase& c = GetParam();
     Node* node = gNodeGraph.CreateNode("Selector");
-    node->NodeText = "before";
+    node->SetNodeText("before");
     Canvas()->m_currentNode = node;
     Panel()->ShowNode(node);
     std::string label;
@@ -286,8 +286,8 @@ TEST_P(LongLabel, IsTakenUpToTheLimitAndRefusedBeyond)
     }
     // Compared by size first: a failure must not print 64 KiB.
     const std::string expected = c.taken ? label : "before";
-    EXPECT_EQ(node->NodeText.size(), expected.size());
-    EXPECT_TRUE(node->NodeText == expected);
+    EXPECT_EQ(node->NodeText().size(), expected.size());
+    EXPECT_TRUE(node->NodeText() == expected);
 
     // The canvas paints with the node in view and logs no failure.
     PaintCounter paints(Canvas());
@@ -350,7 +350,7 @@ TEST_F(HostileFilesTest, NonAsciiNamesWorkInALatin1Locale)
     gNodeGraph.Clear();
     wxTEST_DIALOG(Command(ID_OPEN), ExpectMessageBox(wxID_YES), ExpectFileDialog(project));
     ASSERT_EQ(gNodeGraph.Nodes.size(), 2u);
-    EXPECT_EQ(gNodeGraph.Nodes[1]->NodeText, "Work");
+    EXPECT_EQ(gNodeGraph.Nodes[1]->NodeText(), "Work");
 
     wxTEST_DIALOG(Command(ID_EXPORT), ExpectFileDialog(exported));
     EXPECT_EQ(ReadFileBytes(exported), "<Root>\n\t<Sequence>\n\t\t<Action>Work</Action>\n"

@@ -82,7 +82,7 @@ protected:
     {
         LookScene s{};
         s.head = Make("Selector", 300, 40, "root");
-        s.head->IsHead = true;
+        s.head->SetHead(true);
         s.leaf = Make("Action", 120, 200, "Patrol");
         s.branch = Make("Sequence", 420, 200, "Guard");
         s.grandchild = Make("Action", 440, 360, "Watch");
@@ -166,7 +166,7 @@ TEST_F(LookTableTest, AWriteByAnotherWindowIsSeenByTheCanvasOwnNextPaint)
     const wxPoint grip = BodyCentre(scene.leaf);
     LeftPress(grip);
     PaintEvent();
-    m_frame->Bind(kOutsideWrite, [&scene](wxCommandEvent&) { scene.loose->NodeText = "renamed"; });
+    m_frame->Bind(kOutsideWrite, [&scene](wxCommandEvent&) { scene.loose->SetNodeText("renamed"); });
     wxCommandEvent write(kOutsideWrite);
     write.SetEventObject(m_frame);
     m_frame->HandleWindowEvent(write);
@@ -186,8 +186,8 @@ TEST_F(LookTableTest, KeptPictureAfterAPanIsTheWholeRedraw)
     // the shifted pixels of shapes the view cut, and the strips drawn again beside them.
     LookScene scene = Build();
     const wxSize client = Canvas()->GetClientSize();
-    scene.loose->Position = wxPoint(client.x - 60, 200);
-    scene.loose->NodeText = "a label that runs on past the edge of the view";
+    scene.loose->SetPosition(wxPoint(client.x - 60, 200));
+    scene.loose->SetNodeText("a label that runs on past the edge of the view");
     gNodeGraph.Link(scene.leaf, Make("Action", 150, client.y + 40, "below"));
     for (const wxPoint by : {wxPoint(-10, 0), wxPoint(0, -7), wxPoint(13, 9), wxPoint(-3, 5)})
     {
@@ -208,15 +208,15 @@ TEST_F(LookTableTest, KeptPictureAfterAPanIsTheWholeRedraw)
 INSTANTIATE_TEST_SUITE_P(
     EveryAttribute, LookTableTest,
     ::testing::Values(
-        LookRow{"position", [](LookScene& s) { s.branch->Position += wxPoint(37, 21); }},
-        LookRow{"selected", [](LookScene& s) { s.leaf->IsSelected = true; }},
+        LookRow{"position", [](LookScene& s) { s.branch->SetPosition(s.branch->Position() + wxPoint(37, 21)); }},
+        LookRow{"selected", [](LookScene& s) { s.leaf->SetSelected(true); }},
         LookRow{"head", [](LookScene& s) { gNodeGraph.MakeOnlyHead(s.branch); }},
         LookRow{"unlinked", [](LookScene& s) { s.grandchild->DetachFromParent(); }},
-        LookRow{"type", [](LookScene& s) { s.branch->NodeType = "Selector"; }},
-        LookRow{"label", [](LookScene& s) { s.leaf->NodeText = "Patrol the far walls"; }},
+        LookRow{"type", [](LookScene& s) { s.branch->SetNodeType("Selector"); }},
+        LookRow{"label", [](LookScene& s) { s.leaf->SetNodeText("Patrol the far walls"); }},
         LookRow{"linkOrder",
-                [](LookScene& s) { std::swap(s.head->Children[0], s.head->Children[1]); }},
+                [](LookScene& s) { s.head->SwapChildren(0, 1); }},
         LookRow{"linkAdded", [](LookScene& s) { gNodeGraph.Link(s.branch, s.loose); }},
         LookRow{"linkRemoved", [](LookScene& s) { s.branch->DetachFromParent(); }},
-        LookRow{"parentSelected", [](LookScene& s) { s.branch->IsSelected = true; }}),
+        LookRow{"parentSelected", [](LookScene& s) { s.branch->SetSelected(true); }}),
     [](const ::testing::TestParamInfo<LookRow>& row) { return row.param.attribute; });

@@ -68,19 +68,21 @@ const TextChange kTextChanges[] = {
     {"LabelEditedInPlace",
      [](Node* node)
      {
-         std::fill(node->NodeText.begin(), node->NodeText.end(), 'W');
+         node->SetNodeText(std::string(node->NodeText().size(), 'W'));
          return node;
      }},
     {"LabelReplacedByOneOfTheSameLength",
      [](Node* node)
      {
-         node->NodeText = kWide;
+         node->SetNodeText(kWide);
          return node;
      }},
     {"TypeEditedInPlace",
      [](Node* node)
      {
-         std::fill(node->NodeType.begin() + 8, node->NodeType.end(), 'W');
+         std::string type = node->NodeType();
+         std::fill(type.begin() + 8, type.end(), 'W');
+         node->SetNodeType(std::move(type));
          return node;
      }},
     {"LinkOrderChanged",
@@ -88,7 +90,7 @@ const TextChange kTextChanges[] = {
      {
          // Twelfth child of a parent: the title now ends in [11], where [0] was.
          Node* parent = gNodeGraph.Nodes[1].get();
-         while (parent->Children.size() < 11)
+         while (parent->Children().size() < 11)
              parent->AddChild(gNodeGraph.CreateNode("Action"));
          parent->AddChild(node);
          return node;
@@ -99,7 +101,7 @@ const TextChange kTextChanges[] = {
          // As a project load does: the new first node takes the old one's place in the list.
          gNodeGraph.Clear();
          Node* node = gNodeGraph.CreateNode("Selector" + kNarrow);
-         node->NodeText = kWide;
+         node->SetNodeText(kWide);
          return node;
      }},
 };
@@ -117,7 +119,7 @@ TEST_F(CullingTest, LinkWhoseArrowheadAloneReachesTheViewIsDrawn)
     Node* child = Make("Action", 300, 0);
     parent->AddChild(child);
     Layout();
-    child->Position += wxPoint(300, -8) - TopConnectorCentre(*child, wxPoint(0, 0));
+    child->SetPosition(child->Position() + wxPoint(300, -8) - TopConnectorCentre(*child, wxPoint(0, 0)));
     ASSERT_EQ(TopConnectorCentre(*child, wxPoint(0, 0)), wxPoint(300, -8));
 
     CanvasProbe(*Canvas()).m_cullToView = false;

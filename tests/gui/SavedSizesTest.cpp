@@ -57,7 +57,7 @@ protected:
         probe.m_cullToView = true;
         std::map<std::uint32_t, wxPoint> sizes;
         for (const auto& node : gNodeGraph.Nodes)
-            if (!node->IsDeleted)
+            if (!node->IsDeleted())
                 sizes[node->Tag] = node->HalfExtent;
         return sizes;
     }
@@ -84,12 +84,12 @@ TEST_F(SavedSizesTest, SaveWritesTheDrawnSizeOfNodesNeverDrawnChangedOrNewSinceT
 
     // Since that repaint: a label that widens its node, a node made as the toolbar makes
     // them, out of view, and a child linked under it that changes its title.
-    gNodeGraph.Nodes[1]->NodeText = "a label wide enough to widen its node";
+    gNodeGraph.Nodes[1]->SetNodeText("a label wide enough to widen its node");
     Node* made = gNodeGraph.CreateNode("Sequence");
-    made->Position = wxPoint(-40000, 300);
-    made->NodeText = "made";
+    made->SetPosition(wxPoint(-40000, 300));
+    made->SetNodeText("made");
     Node* second = gNodeGraph.CreateNode("Action");
-    second->Position = wxPoint(-40000, 500);
+    second->SetPosition(wxPoint(-40000, 500));
     gNodeGraph.Link(made, gNodeGraph.CreateNode("Action"));
     gNodeGraph.Link(made, second);
     Command(ID_SAVE);

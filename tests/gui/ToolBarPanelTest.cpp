@@ -113,14 +113,14 @@ TEST_F(ToolBarPanelTest, NewNodeTopLeftLandsOnTheCentreOfTheVisibleCanvas)
 
             ASSERT_EQ(gNodeGraph.Nodes.size(), before + 1);
             const Node& node = *gNodeGraph.Nodes.back();
-            EXPECT_EQ(node.Position, c.expected);
-            EXPECT_EQ(node.NodeType, button.type);
-            EXPECT_EQ(node.NodeText, "");
-            EXPECT_EQ(node.Parent, nullptr);
-            EXPECT_TRUE(node.Children.empty());
-            EXPECT_FALSE(node.IsHead);
-            EXPECT_FALSE(node.IsSelected);
-            EXPECT_FALSE(node.IsDeleted);
+            EXPECT_EQ(node.Position(), c.expected);
+            EXPECT_EQ(node.NodeType(), button.type);
+            EXPECT_EQ(node.NodeText(), "");
+            EXPECT_EQ(node.Parent(), nullptr);
+            EXPECT_TRUE(node.Children().empty());
+            EXPECT_FALSE(node.IsHead());
+            EXPECT_FALSE(node.IsSelected());
+            EXPECT_FALSE(node.IsDeleted());
         }
     }
 }
@@ -137,7 +137,7 @@ TEST_F(ToolBarPanelTest, ThreeClicksMakeThreeNodesOnOneSpotWithConsecutiveTags)
     for (unsigned i = 1; i < 4; ++i)
     {
         EXPECT_EQ(gNodeGraph.Nodes[i]->Tag, i);
-        EXPECT_EQ(gNodeGraph.Nodes[i]->Position, wxPoint(390, 280));
+        EXPECT_EQ(gNodeGraph.Nodes[i]->Position(), wxPoint(390, 280));
     }
     EXPECT_EQ(gNodeGraph.TagCount, 4u);
 }
@@ -145,8 +145,8 @@ TEST_F(ToolBarPanelTest, ThreeClicksMakeThreeNodesOnOneSpotWithConsecutiveTags)
 TEST_F(ToolBarPanelTest, CreatingLeavesTheCurrentNodeAndThePanelAloneAndRepaints)
 {
     Node* current = gNodeGraph.CreateNode("Sequence");
-    current->NodeText = "current";
-    current->IsSelected = true;
+    current->SetNodeText("current");
+    current->SetSelected(true);
     Canvas()->m_currentNode = current;
     Panel()->ShowNode(current);
 
@@ -158,7 +158,7 @@ TEST_F(ToolBarPanelTest, CreatingLeavesTheCurrentNodeAndThePanelAloneAndRepaints
 
     EXPECT_EQ(gNodeGraph.Nodes.size(), 3u);
     EXPECT_EQ(Canvas()->m_currentNode, current);
-    EXPECT_TRUE(current->IsSelected);
+    EXPECT_TRUE(current->IsSelected());
     EXPECT_EQ(Panel()->GetNodeTypeChoice()->GetCount(), 4u);
     EXPECT_EQ(SelectedEntry(Panel()->GetNodeTypeChoice()), "Sequence");
     EXPECT_EQ(Panel()->GetLabelField()->GetValue(), "current");

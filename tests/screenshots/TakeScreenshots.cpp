@@ -286,7 +286,7 @@ private:
 Node* NodeLabelled(const std::string& label)
 {
     for (const auto& node : gNodeGraph.Nodes)
-        if (!node->IsDeleted && node->NodeText == label)
+        if (!node->IsDeleted() && node->NodeText() == label)
             return node.get();
     Fail("the project has no node labelled " + label);
     return nullptr;
@@ -385,7 +385,7 @@ private:
         MoveTo(BodyCentre(selected));
         m_input.MouseClick();
         PumpEvents();
-        if (!selected->IsSelected || m_canvas->m_currentNode != selected)
+        if (!selected->IsSelected() || m_canvas->m_currentNode != selected)
             Fail("the click did not select the node");
 
         // G, with the pointer over the canvas, shows the grid.
@@ -434,7 +434,7 @@ private:
         m_input.MouseClick();
         PumpEvents();
         for (const auto& node : gNodeGraph.Nodes)
-            if (node->IsSelected)
+            if (node->IsSelected())
                 Fail("the click on empty canvas left a node selected");
         const std::string before = CaptureFrame(m_frame, *m_paints, m_scratch);
 

@@ -49,10 +49,10 @@ void MakeChain(NodeGraph& graph, const std::string& lastLabel)
         if (above != nullptr)
             above->AddChild(node);
         else
-            node->IsHead = true;
+            node->SetHead(true);
         above = node;
     }
-    above->NodeText = lastLabel;
+    above->SetNodeText(lastLabel);
 }
 
 void OutlineCompareAndMerge()
@@ -63,7 +63,7 @@ void OutlineCompareAndMerge()
     MakeChain(base, "end");
     MakeChain(ours, "ours");
     MakeChain(theirs, "end");
-    theirs.Nodes[1]->Position = {5, 5};
+    theirs.Nodes[1]->SetPosition({5, 5});
 
     std::ostringstream outline;
     WriteOutline(outline, ours);
@@ -87,9 +87,9 @@ void OutlineCompareAndMerge()
         MergeProjects({baseNodes, kDepth}, {oursNodes, kDepth}, {theirsNodes, kDepth}, merged);
     EXPECT_TRUE(outcome.conflicts.empty());
     ASSERT_EQ(merged.Nodes.size(), std::size_t{kDepth});
-    EXPECT_EQ(merged.Nodes.back()->NodeText, "ours");
-    EXPECT_EQ(merged.Nodes.back()->Parent, merged.Nodes[kDepth - 2].get());
-    EXPECT_EQ(merged.Nodes[1]->Position, wxPoint(5, 5));
+    EXPECT_EQ(merged.Nodes.back()->NodeText(), "ours");
+    EXPECT_EQ(merged.Nodes.back()->Parent(), merged.Nodes[kDepth - 2].get());
+    EXPECT_EQ(merged.Nodes[1]->Position(), wxPoint(5, 5));
 }
 
 TEST(DeepChain, IsOutlinedComparedAndMergedOnASmallStack) { OnSmallStack(OutlineCompareAndMerge); }

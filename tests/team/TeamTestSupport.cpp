@@ -155,13 +155,13 @@ std::string Describe(const NodeGraph& graph)
     out << "TagCount " << graph.TagCount << "\n";
     for (const NodePtr& node : graph.Nodes)
     {
-        if (node->IsDeleted)
+        if (node->IsDeleted())
             continue;
-        out << node->Tag << " " << node->NodeType << " \"" << node->NodeText << "\" ("
-            << node->Position.x << ", " << node->Position.y << ") " << node->HalfExtent.x << "x"
-            << node->HalfExtent.y << (node->IsHead ? " root" : "") << " under " << node->ParentTag
+        out << node->Tag << " " << node->NodeType() << " \"" << node->NodeText() << "\" ("
+            << node->Position().x << ", " << node->Position().y << ") " << node->HalfExtent.x << "x"
+            << node->HalfExtent.y << (node->IsHead() ? " root" : "") << " under " << node->ParentTag
             << " children";
-        for (const Node* child : node->Children)
+        for (const Node* child : node->Children())
             out << " " << child->Tag;
         out << "\n";
     }

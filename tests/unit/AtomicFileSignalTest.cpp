@@ -48,17 +48,17 @@ enum class Prelude
 void BuildBigTree(NodeGraph& graph)
 {
     Node* head = graph.CreateNode("Selector");
-    head->IsHead = true;
+    head->SetHead(true);
     for (int branch = 0; branch < 200; ++branch)
     {
         Node* sequence = graph.CreateNode("Sequence");
-        sequence->NodeText = "branch " + std::to_string(branch);
+        sequence->SetNodeText("branch " + std::to_string(branch));
         head->AddChild(sequence);
         for (int leaf = 0; leaf < 120; ++leaf)
         {
             Node* action = graph.CreateNode(kFunctionNodeType);
-            action->NodeText = "step " + std::to_string(leaf) + " of branch " +
-                               std::to_string(branch) + ", with a label of some length";
+            action->SetNodeText("step " + std::to_string(leaf) + " of branch " +
+                                std::to_string(branch) + ", with a label of some length");
             sequence->AddChild(action);
         }
     }

@@ -46,16 +46,16 @@ TEST(ExportOmissions, EveryLiveNodeIsWrittenOrWarnedAbout)
         {
             Node* node = graph.CreateNode(pick(2) == 0 ? "Selector" : "Action");
             if (i == 0 || pick(4) == 0)
-                node->IsHead = true;
+                node->SetHead(true);
             else
                 nodes[pick(static_cast<std::uint32_t>(nodes.size()))]->AddChild(node);
             nodes.push_back(node);
         }
         for (Node* node : nodes)
-            if (!node->IsFunction() && node->Children.empty())
+            if (!node->IsFunction() && node->Children().empty())
                 node->AddChild(graph.CreateNode("Action"));
         if (pick(3) == 0)
-            nodes[pick(count)]->IsDeleted = true;
+            nodes[pick(count)]->MarkDeleted();
 
         std::ostringstream xml;
         if (WriteTreeXml(xml, graph).head == nullptr)
@@ -63,13 +63,13 @@ TEST(ExportOmissions, EveryLiveNodeIsWrittenOrWarnedAbout)
         ++exported;
         std::size_t live = 0;
         for (const auto& node : graph.Nodes)
-            live += node->IsDeleted ? 0u : 1u;
+            live += node->IsDeleted() ? 0u : 1u;
         const ExportOmissions omissions = FindExportOmissions(graph, 1000);
         EXPECT_EQ(omissions.count, omissions.listed.size());
         withOmissions += omissions.count > 0 ? 1 : 0;
         for (const ExportOmission& omission : omissions.listed)
         {
-            EXPECT_FALSE(omission.node->IsDeleted);
+            EXPECT_FALSE(omission.node->IsDeleted());
             EXPECT_NE(omission.kind, ExportOmissionKind::RepeatedTag) << "tags are unique here";
         }
         EXPECT_EQ(WrittenElements(xml.str()) + omissions.count, live) << xml.str();
@@ -84,7 +84,7 @@ TEST(ExportOmissions, ALoopThatNoRootReaches)
 {
     NodeGraph graph;
     Node* head = graph.CreateNode("Action");
-    head->IsHead = true;
+    head->SetHead(true);
     Node* a = graph.CreateNode("Selector");
     Node* b = graph.CreateNode("Sequence");
     a->AddChild(b);
@@ -104,11 +104,11 @@ TEST(ExportOmissions, OnlyTheListedGetWordsAndAllAreCounted)
 {
     NodeGraph graph;
     Node* first = graph.CreateNode("Selector");
-    first->IsHead = true;
+    first->SetHead(true);
     for (int i = 0; i < 5; ++i)
         first->AddChild(graph.CreateNode("Action"));
     Node* last = graph.CreateNode("Selector");
-    last->IsHead = true;
+    last->SetHead(true);
     last->AddChild(graph.CreateNode("Action"));
     const ExportOmissions omissions = FindExportOmissions(graph, 2);
     EXPECT_EQ(omissions.count, 6u);

@@ -46,16 +46,16 @@ TEST(ExportProblems, EmptyExactlyWhenTheExportGoesAhead)
         for (std::size_t i = 0; i < count; ++i)
         {
             Node* node = graph.CreateNode(i == 0 || pick(2) == 0 ? "Selector" : "Action");
-            node->NodeText = labels[1];
+            node->SetNodeText(labels[1]);
             if (i == 0)
-                node->IsHead = true;
+                node->SetHead(true);
             else
                 branches[pick(branches.size())]->AddChild(node);
             if (!node->IsFunction())
                 branches.push_back(node);
         }
         for (Node* branch : branches)
-            if (branch->Children.empty())
+            if (branch->Children().empty())
                 branch->AddChild(graph.CreateNode("Action"));
         // Then a few faults of any kind, or none.
         const std::size_t size = graph.Nodes.size();
@@ -65,16 +65,16 @@ TEST(ExportProblems, EmptyExactlyWhenTheExportGoesAhead)
             switch (pick(7))
             {
             case 0:
-                any()->NodeType = types[pick(types.size())];
+                any()->SetNodeType(types[pick(types.size())]);
                 break;
             case 1:
-                any()->NodeText = labels[pick(labels.size())];
+                any()->SetNodeText(labels[pick(labels.size())]);
                 break;
             case 2:
-                any()->IsHead = pick(2) == 0;
+                any()->SetHead(pick(2) == 0);
                 break;
             case 3:
-                any()->IsDeleted = true;
+                any()->MarkDeleted();
                 break;
             case 4:
                 any()->AddChild(any()); // loops, second listings, links to deleted nodes
@@ -108,7 +108,7 @@ protected:
     Node* Make(const std::string& type, const std::string& label = "", Node* parent = nullptr)
     {
         Node* node = graph.CreateNode(type);
-        node->NodeText = label;
+        node->SetNodeText(label);
         if (parent != nullptr)
             parent->AddChild(node);
         return node;
@@ -123,7 +123,7 @@ TEST_F(ExportProblemsOf, AnEmptyGraphHasNoRoot)
 TEST_F(ExportProblemsOf, EachNodeIsNamedWithEachOfItsProblemsInTheGraphsOrder)
 {
     Node* guard = Make("Selector", "Guard");
-    guard->IsHead = true;
+    guard->SetHead(true);
     Make("Sequence", "", guard);           // node 1: a branch without children
     Make("Action", "Flee");                // node 2: linked nowhere
     Make("Random Selector", "", guard);    // node 3: no element name, no children
@@ -154,7 +154,7 @@ TEST_F(ExportProblemsOf, EachNodeIsNamedWithEachOfItsProblemsInTheGraphsOrder)
 TEST_F(ExportProblemsOf, LoopsAndNodesListedTwiceAreNamed)
 {
     Node* head = Make("Selector");
-    head->IsHead = true;
+    head->SetHead(true);
     Node* inner = Make("Sequence", "", head);
     inner->AddChild(head); // the head below its own child
     Node* leaf = Make("Action", "twice", inner);

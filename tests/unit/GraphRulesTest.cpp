@@ -35,7 +35,7 @@ protected:
     {
         std::string heads;
         for (const auto& node : graph.Nodes)
-            if (node->IsHead)
+            if (node->IsHead())
                 heads += static_cast<char>('A' + node->Slot);
         return heads;
     }
@@ -56,9 +56,9 @@ protected:
         Links links;
         for (const auto& node : graph.Nodes)
         {
-            links.parents.push_back(node->Parent);
+            links.parents.push_back(node->Parent());
             links.parentTags.push_back(node->ParentTag);
-            links.children.push_back(node->Children);
+            links.children.push_back(node->Children());
         }
         return links;
     }
@@ -85,14 +85,14 @@ protected:
     void SetUp() override
     {
         Create("SSfSSSfSfSSSS");
-        N('A')->IsHead = true;
+        N('A')->SetHead(true);
         N('A')->AddChild(N('B'));
         N('B')->AddChild(N('C'));
         N('A')->AddChild(N('D'));
         N('E')->AddChild(N('F'));
         N('F')->AddChild(N('G'));
-        N('J')->IsDeleted = true;
-        N('A')->Children.push_back(N('K'));
+        N('J')->MarkDeleted();
+        N('A')->ListChild(N('K'));
         N('L')->AddChild(N('M'));
         N('M')->AddChild(N('L'));
     }
@@ -106,7 +106,7 @@ TEST_P(CanLinkTest, LinksOnlyWhereTheTreeStaysATreeOfLiveNodes)
     EXPECT_EQ(graph.CanLink(parent, child), c.allowed);
 
     const Links before = Snapshot();
-    const std::vector<Node*> siblings = parent != nullptr ? parent->Children : std::vector<Node*>{};
+    const std::vector<Node*> siblings = parent != nullptr ? parent->Children() : std::vector<Node*>{};
     EXPECT_EQ(graph.Link(parent, child), c.allowed);
     if (!c.allowed)
     {
@@ -115,8 +115,8 @@ TEST_P(CanLinkTest, LinksOnlyWhereTheTreeStaysATreeOfLiveNodes)
     }
     std::vector<Node*> appended = siblings;
     appended.push_back(child);
-    EXPECT_EQ(Names(parent->Children), Names(appended));
-    EXPECT_EQ(child->Parent, parent);
+    EXPECT_EQ(Names(parent->Children()), Names(appended));
+    EXPECT_EQ(child->Parent(), parent);
     EXPECT_EQ(child->ParentTag, static_cast<std::int32_t>(parent->Tag));
 }
 
@@ -190,20 +190,20 @@ TEST_P(DetachTest, TakesTheFirstListingOutOfTheParentAndLeavesNoParent)
     const DetachCase& c = GetParam();
     Node* a = N('A');
     for (const char* name = c.listed; *name; ++name)
-        a->Children.push_back(N(*name));
+        a->ListChild(N(*name));
     Node* detached = N(c.detached);
     if (c.namesA)
     {
-        detached->Parent = a;
+        detached->PointAtParent(a);
         detached->ParentTag = static_cast<std::int32_t>(a->Tag);
     }
 
     EXPECT_EQ(detached->DetachFromParent(), c.namesA ? a : nullptr);
-    EXPECT_EQ(Names(a->Children), c.after);
-    EXPECT_EQ(detached->Parent, nullptr);
+    EXPECT_EQ(Names(a->Children()), c.after);
+    EXPECT_EQ(detached->Parent(), nullptr);
     EXPECT_EQ(detached->ParentTag, -1);
-    EXPECT_EQ(Names(N('C')->Children), "E");
-    EXPECT_EQ(N('E')->Parent, N('C'));
+    EXPECT_EQ(Names(N('C')->Children()), "E");
+    EXPECT_EQ(N('E')->Parent(), N('C'));
 }
 
 const DetachCase kDetachCases[] = {
@@ -239,10 +239,10 @@ protected:
     void SetUp() override
     {
         Create("SSfSS");
-        N('A')->IsHead = true;
-        N('D')->IsHead = true;
-        N('D')->IsDeleted = true;
-        N('E')->IsDeleted = true;
+        N('A')->SetHead(true);
+        N('D')->SetHead(true);
+        N('D')->MarkDeleted();
+        N('E')->MarkDeleted();
     }
 };
 

@@ -17,22 +17,22 @@ protected:
     NodeGraph graph;
 
     Node* Make(const std::string& type = "Selector") { return graph.CreateNode(type); }
-    static void Select(Node* node) { node->IsSelected = true; }
+    static void Select(Node* node) { node->SetSelected(true); }
 };
 
 TEST_F(NodeGraphTest, NewNodeHasConstructionValues)
 {
     const Node* node = Make("Sequence");
-    EXPECT_EQ(node->Parent, nullptr);
-    EXPECT_TRUE(node->Children.empty());
-    EXPECT_EQ(node->NodeType, "Sequence");
-    EXPECT_EQ(node->Position, wxPoint(0, 0));
+    EXPECT_EQ(node->Parent(), nullptr);
+    EXPECT_TRUE(node->Children().empty());
+    EXPECT_EQ(node->NodeType(), "Sequence");
+    EXPECT_EQ(node->Position(), wxPoint(0, 0));
     EXPECT_EQ(node->HalfExtent, wxPoint(100, 50));
     EXPECT_EQ(node->DragOrigin, wxPoint(0, 0));
-    EXPECT_EQ(node->NodeText, "");
-    EXPECT_FALSE(node->IsDeleted);
-    EXPECT_FALSE(node->IsSelected);
-    EXPECT_FALSE(node->IsHead);
+    EXPECT_EQ(node->NodeText(), "");
+    EXPECT_FALSE(node->IsDeleted());
+    EXPECT_FALSE(node->IsSelected());
+    EXPECT_FALSE(node->IsHead());
     EXPECT_EQ(node->ParentTag, -1);
     EXPECT_EQ(node->Index, 0u);
 }
@@ -70,16 +70,16 @@ TEST_F(NodeGraphTest, LinkOrderFollowsChildrenAndDeletion)
     EXPECT_EQ(k->LinkOrder(), 0u); // no parent counts as 0, like a first child
     parent->AddChild(k);
     parent->AddChild(l);
-    ASSERT_EQ(parent->Children, (std::vector<Node*>{k, l}));
-    EXPECT_EQ(k->Parent, parent);
+    ASSERT_EQ(parent->Children(), (std::vector<Node*>{k, l}));
+    EXPECT_EQ(k->Parent(), parent);
     EXPECT_EQ(l->ParentTag, static_cast<int>(parent->Tag));
     EXPECT_EQ(k->LinkOrder(), 0u);
     EXPECT_EQ(l->LinkOrder(), 1u);
 
     Select(k);
     graph.DeleteSelected();
-    EXPECT_TRUE(k->IsDeleted);
-    EXPECT_EQ(parent->Children, (std::vector<Node*>{l}));
+    EXPECT_TRUE(k->IsDeleted());
+    EXPECT_EQ(parent->Children(), (std::vector<Node*>{l}));
     EXPECT_EQ(l->LinkOrder(), 0u);
 }
 
@@ -88,7 +88,7 @@ TEST_F(NodeGraphTest, LinkOrderIsZeroWhenParentDoesNotListTheNode)
     Node* parent = Make();
     Node* orphan = Make();
     parent->AddChild(Make());
-    orphan->Parent = parent;
+    orphan->PointAtParent(parent);
     EXPECT_EQ(orphan->LinkOrder(), 0u);
 }
 
@@ -107,17 +107,17 @@ TEST_F(NodeGraphTest, DeletingAParentFreesItsChildrenWithTheirSubtrees)
     Select(p);
     graph.DeleteSelected();
 
-    EXPECT_TRUE(p->IsDeleted);
+    EXPECT_TRUE(p->IsDeleted());
     EXPECT_EQ(graph.Nodes.size(), 5u);
-    EXPECT_TRUE(grand->Children.empty());
+    EXPECT_TRUE(grand->Children().empty());
     for (Node* child : {k, l})
     {
-        EXPECT_FALSE(child->IsDeleted);
-        EXPECT_EQ(child->Parent, nullptr);
+        EXPECT_FALSE(child->IsDeleted());
+        EXPECT_EQ(child->Parent(), nullptr);
         EXPECT_EQ(child->ParentTag, -1);
     }
-    EXPECT_EQ(k->Children, (std::vector<Node*>{kChild}));
-    EXPECT_EQ(kChild->Parent, k);
+    EXPECT_EQ(k->Children(), (std::vector<Node*>{kChild}));
+    EXPECT_EQ(kChild->Parent(), k);
 }
 
 TEST_F(NodeGraphTest, DeletingAParentAndChildTogetherWorksInEitherOrder)
@@ -137,9 +137,9 @@ TEST_F(NodeGraphTest, DeletingAParentAndChildTogetherWorksInEitherOrder)
         Select(parent);
         Select(child);
         graph.DeleteSelected();
-        EXPECT_TRUE(parent->IsDeleted);
-        EXPECT_TRUE(child->IsDeleted);
-        EXPECT_EQ(root->Children, (std::vector<Node*>{sibling})) << childFirst;
+        EXPECT_TRUE(parent->IsDeleted());
+        EXPECT_TRUE(child->IsDeleted());
+        EXPECT_EQ(root->Children(), (std::vector<Node*>{sibling})) << childFirst;
         EXPECT_EQ(sibling->LinkOrder(), 0u);
     }
 }
@@ -153,12 +153,12 @@ TEST_F(NodeGraphTest, SecondDeleteWithoutNewSelectionChangesNothing)
     root->AddChild(b);
     Select(a);
     graph.DeleteSelected();
-    ASSERT_TRUE(a->IsSelected);
+    ASSERT_TRUE(a->IsSelected());
     graph.DeleteSelected();
-    EXPECT_EQ(root->Children, (std::vector<Node*>{b}));
-    EXPECT_FALSE(root->IsDeleted);
-    EXPECT_FALSE(b->IsDeleted);
-    EXPECT_EQ(b->Parent, root);
+    EXPECT_EQ(root->Children(), (std::vector<Node*>{b}));
+    EXPECT_FALSE(root->IsDeleted());
+    EXPECT_FALSE(b->IsDeleted());
+    EXPECT_EQ(b->Parent(), root);
 }
 
 TEST_F(NodeGraphTest, DeletingManyChildrenOfOneParentKeepsTheOthersInOrder)
@@ -175,7 +175,7 @@ TEST_F(NodeGraphTest, DeletingManyChildrenOfOneParentKeepsTheOthersInOrder)
             kept.push_back(child);
     }
     graph.DeleteSelected();
-    EXPECT_EQ(root->Children, kept);
+    EXPECT_EQ(root->Children(), kept);
 }
 
 TEST_F(NodeGraphTest, HeadCanBeDeleted)
@@ -183,15 +183,15 @@ TEST_F(NodeGraphTest, HeadCanBeDeleted)
     // Deleting the head takes the root away: the tree under it falls apart into unlinked
     // nodes, the export is refused for want of a root, and no head is saved.
     Node* head = Make("Sequence");
-    head->IsHead = true;
+    head->SetHead(true);
     Node* leaf = Make("Action");
     head->AddChild(leaf);
     ASSERT_EQ(CheckExportable(graph).head, head);
     Select(head);
     graph.DeleteSelected();
 
-    EXPECT_TRUE(head->IsDeleted);
-    EXPECT_EQ(leaf->Parent, nullptr);
+    EXPECT_TRUE(head->IsDeleted());
+    EXPECT_EQ(leaf->Parent(), nullptr);
     EXPECT_TRUE(leaf->IsUnlinked());
     const ExportCheck check = CheckExportable(graph);
     EXPECT_EQ(check.head, nullptr);
@@ -201,7 +201,7 @@ TEST_F(NodeGraphTest, HeadCanBeDeleted)
     EXPECT_EQ(saved.str().find("\"IsHead\" : true"), std::string::npos) << saved.str();
 
     // A new head makes the rest exportable again.
-    leaf->IsHead = true;
+    leaf->SetHead(true);
     EXPECT_EQ(CheckExportable(graph).head, leaf);
 }
 
@@ -216,7 +216,7 @@ TEST_F(NodeGraphTest, FindByTagReturnsFirstMatchDeletedOrNot)
     EXPECT_EQ(graph.FindByTag(12345), nullptr);
 }
 
-struct RecordingListener : NodeGraphClearListener
+struct RecordingListener : NodeGraphListener
 {
     int calls = 0;
     void OnNodeGraphCleared() override { ++calls; }
@@ -226,18 +226,18 @@ TEST_F(NodeGraphTest, ClearTellsTheListener)
 {
     RecordingListener first;
     RecordingListener second;
-    graph.SetClearListener(&first);
+    graph.SetOnlyListener(&first);
     Make();
     graph.Clear();
     EXPECT_EQ(first.calls, 1);
 
     // A listener that has been replaced cannot remove its successor.
-    graph.SetClearListener(&second);
-    graph.RemoveClearListener(&first);
+    graph.SetOnlyListener(&second);
+    graph.RemoveListener(&first);
     graph.Clear();
     EXPECT_EQ(first.calls, 1);
     EXPECT_EQ(second.calls, 1);
-    graph.RemoveClearListener(&second);
+    graph.RemoveListener(&second);
     graph.Clear();
     EXPECT_EQ(second.calls, 1);
 }
@@ -245,37 +245,37 @@ TEST_F(NodeGraphTest, ClearTellsTheListener)
 TEST_F(NodeGraphTest, ClearTellsEveryListenerOnceAndOnlyThoseStillListed)
 {
     RecordingListener a, b, c;
-    graph.AddClearListener(&a);
-    graph.AddClearListener(&b);
-    graph.AddClearListener(&a); // already there: told once
-    graph.AddClearListener(nullptr);
+    graph.AddListener(&a);
+    graph.AddListener(&b);
+    graph.AddListener(&a); // already there: told once
+    graph.AddListener(nullptr);
     graph.Clear();
     EXPECT_EQ(a.calls, 1);
     EXPECT_EQ(b.calls, 1);
 
     // A listener that takes another off the list while it is told: that one is not told.
-    struct Remover : NodeGraphClearListener
+    struct Remover : NodeGraphListener
     {
         NodeGraph* graph = nullptr;
-        const NodeGraphClearListener* victim = nullptr;
+        const NodeGraphListener* victim = nullptr;
         int calls = 0;
         void OnNodeGraphCleared() override
         {
             ++calls;
-            graph->RemoveClearListener(victim);
+            graph->RemoveListener(victim);
         }
     } remover;
     remover.graph = &graph;
     remover.victim = &c;
-    graph.SetClearListener(&remover);
-    graph.AddClearListener(&c);
-    graph.AddClearListener(&b);
+    graph.SetOnlyListener(&remover);
+    graph.AddListener(&c);
+    graph.AddListener(&b);
     graph.Clear();
     EXPECT_EQ(remover.calls, 1);
     EXPECT_EQ(c.calls, 0);
     EXPECT_EQ(b.calls, 2);
-    EXPECT_EQ(a.calls, 1) << "SetClearListener leaves the one it names alone on the list";
-    graph.SetClearListener(nullptr);
+    EXPECT_EQ(a.calls, 1) << "SetOnlyListener leaves the one it names alone on the list";
+    graph.SetOnlyListener(nullptr);
     graph.Clear();
     EXPECT_EQ(remover.calls, 1);
     EXPECT_EQ(b.calls, 2);
@@ -292,7 +292,7 @@ TEST_F(NodeGraphTest, NodesKeepTheirAddressesAndValuesWhileTheGraphGrows)
     for (int i = 0; i < 20000; ++i)
     {
         Node* node = Make(i % 3 == 0 ? "Action" : "a branch type longer than a short string");
-        node->NodeText = "label number " + std::to_string(i) + " of the graph";
+        node->SetNodeText("label number " + std::to_string(i) + " of the graph");
         if (i > 0)
             made[static_cast<std::size_t>(i - 1) / 4]->AddChild(node);
         made.push_back(node);
@@ -301,9 +301,9 @@ TEST_F(NodeGraphTest, NodesKeepTheirAddressesAndValuesWhileTheGraphGrows)
     for (std::size_t i = 0; i < made.size(); ++i)
     {
         ASSERT_EQ(graph.Nodes[i].get(), made[i]);
-        EXPECT_EQ(made[i]->NodeText, "label number " + std::to_string(i) + " of the graph");
+        EXPECT_EQ(made[i]->NodeText(), "label number " + std::to_string(i) + " of the graph");
         EXPECT_EQ(made[i]->Tag, i);
-        EXPECT_EQ(made[i]->Parent, i > 0 ? made[(i - 1) / 4] : nullptr);
+        EXPECT_EQ(made[i]->Parent(), i > 0 ? made[(i - 1) / 4] : nullptr);
     }
     graph.Clear();
     EXPECT_TRUE(graph.Nodes.empty());
@@ -325,7 +325,7 @@ TEST_F(NodeGraphTest, SwappedNodesBelongToTheirNewGraph)
         NodeGraph gone;
         gone.SwapNodes(other);
     }
-    EXPECT_EQ(graph.Nodes[0]->NodeType, "Action");
+    EXPECT_EQ(graph.Nodes[0]->NodeType(), "Action");
     graph.Clear();
     EXPECT_TRUE(graph.Nodes.empty());
 }
@@ -337,11 +337,11 @@ TEST(LinkOrders, AgreesWithLinkOrderForEveryNode)
     Node* other = graph.CreateNode("Sequence");
     for (int i = 0; i < 300; ++i)
         wide->AddChild(graph.CreateNode(i % 2 ? "Action" : "Selector"));
-    wide->Children[5]->AddChild(graph.CreateNode("Action"));
+    wide->Children()[5]->AddChild(graph.CreateNode("Action"));
     // Irregular lists a hand-edited project or a bug could leave: a child listed twice, and a
     // child listed by a node that is not its parent.
-    wide->Children.push_back(wide->Children[7]);
-    other->Children.push_back(wide->Children[9]);
+    wide->ListChild(wide->Children()[7]);
+    other->ListChild(wide->Children()[9]);
     Node* orphan = graph.CreateNode("Action");
 
     std::vector<std::uint32_t> orders = graph.LinkOrders();
@@ -349,15 +349,15 @@ TEST(LinkOrders, AgreesWithLinkOrderForEveryNode)
     for (size_t i = 0; i < graph.Nodes.size(); ++i)
         EXPECT_EQ(orders[i], graph.Nodes[i]->LinkOrder()) << "tag " << graph.Nodes[i]->Tag;
     EXPECT_EQ(orders[orphan->Slot], 0u);
-    EXPECT_EQ(orders[wide->Children[250]->Slot], 250u);
+    EXPECT_EQ(orders[wide->Children()[250]->Slot], 250u);
 
     // Worked out again into the same storage, nothing of the earlier pass survives.
-    Node* moved = wide->Children[250];
+    Node* moved = wide->Children()[250];
     moved->DetachFromParent();
     other->AddChild(moved);
     graph.LinkOrders(orders);
     EXPECT_EQ(orders[moved->Slot], 1u);
-    EXPECT_EQ(orders[wide->Children[250]->Slot], 250u);
+    EXPECT_EQ(orders[wide->Children()[250]->Slot], 250u);
 }
 } // namespace
 
@@ -369,7 +369,7 @@ TEST(NodeGraphTags, WrappedCounterSkipsTagsInUse)
     graph.CreateNode("Selector");                 // 0
     graph.CreateNode("Selector");                 // 1
     Node* deleted = graph.CreateNode("Selector"); // 2, deleted but still in the graph
-    deleted->IsSelected = true;
+    deleted->SetSelected(true);
     graph.DeleteSelected();
     graph.CreateNode("Selector")->Tag = 4; // set by hand, as a loaded node's would be
     graph.TagCount = 4294967294u;

@@ -208,9 +208,9 @@ TEST(ProjectFile, LargeFileReadAsTheParserGoesLoadsWhole)
     ASSERT_TRUE(result.ok) << result.error;
     ASSERT_EQ(graph.Nodes.size(), 1u);
     // Compared by size first: a failure must not print 60 KB.
-    EXPECT_EQ(graph.Nodes[0]->NodeText.size(), decoded.size());
-    EXPECT_TRUE(graph.Nodes[0]->NodeText == decoded);
-    EXPECT_EQ(graph.Nodes[0]->Position, wxPoint(0, 123456789));
+    EXPECT_EQ(graph.Nodes[0]->NodeText().size(), decoded.size());
+    EXPECT_TRUE(graph.Nodes[0]->NodeText() == decoded);
+    EXPECT_EQ(graph.Nodes[0]->Position(), wxPoint(0, 123456789));
     EXPECT_EQ(graph.TagCount, 4u);
 }
 
@@ -246,9 +246,9 @@ TEST(ProjectFile, LargeFileInTheWritersLayoutLoadsAcrossWhatHasBeenRead)
     const ProjectLoadResult result = LoadProjectFile(path, graph);
     ASSERT_TRUE(result.ok) << result.error;
     ASSERT_EQ(graph.Nodes.size(), 1u);
-    EXPECT_TRUE(graph.Nodes[0]->NodeText == std::string(keep, 'x') + "\xc3\xa9\t");
-    EXPECT_EQ(graph.Nodes[0]->Position, wxPoint(0, 123456789));
-    EXPECT_TRUE(graph.Nodes[0]->IsHead);
+    EXPECT_TRUE(graph.Nodes[0]->NodeText() == std::string(keep, 'x') + "\xc3\xa9\t");
+    EXPECT_EQ(graph.Nodes[0]->Position(), wxPoint(0, 123456789));
+    EXPECT_TRUE(graph.Nodes[0]->IsHead());
     EXPECT_EQ(graph.TagCount, 4u);
 }
 

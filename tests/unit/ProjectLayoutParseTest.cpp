@@ -177,10 +177,10 @@ TEST(ProjectLayoutParseDecoding, EscapesDecodeToTheBytesTheyName)
     EXPECT_EQ(map.nodes[0].offset, first);
     EXPECT_EQ(map.nodes[1].offset, second);
     EXPECT_EQ(map.nodes[1].parentTag, 0);
-    EXPECT_EQ(graph.Nodes[1]->NodeType, "Action");
-    EXPECT_EQ(graph.Nodes[1]->NodeText,
+    EXPECT_EQ(graph.Nodes[1]->NodeType(), "Action");
+    EXPECT_EQ(graph.Nodes[1]->NodeText(),
               std::string("a\0b / \xc3\xa9\xe2\x82\xac\xef\xbf\xbf \"q\" \\ \b\f\n\r\t", 26));
-    EXPECT_EQ(graph.Nodes[1]->Position, wxPoint(-2147483647 - 1, 2147483647));
+    EXPECT_EQ(graph.Nodes[1]->Position(), wxPoint(-2147483647 - 1, 2147483647));
 }
 
 TEST(ProjectLayoutParseDecoding, TextsAfterTheRootOrWithZeroBytesAreLeftToTheGeneralParse)

@@ -54,8 +54,8 @@ TEST(ProjectReaderMemoryTest, RunningOutOfMemoryAnywhereInALoadLeavesTheGraphAsI
 {
     NodeGraph graph;
     Node* root = graph.CreateNode("Sequence");
-    root->IsHead = true;
-    root->NodeText = "keep me";
+    root->SetHead(true);
+    root->SetNodeText("keep me");
     root->AddChild(graph.CreateNode("Action"));
     graph.TagCount = 42;
     const std::string before = DescribeGraphFully(graph);

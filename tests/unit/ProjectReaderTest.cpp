@@ -26,15 +26,15 @@ protected:
     void SetUp() override
     {
         Node* root = graph.CreateNode("Sequence");
-        root->IsHead = true;
-        root->NodeText = "keep me";
-        root->Position = wxPoint(5, 6);
+        root->SetHead(true);
+        root->SetNodeText("keep me");
+        root->SetPosition(wxPoint(5, 6));
         Node* leaf = graph.CreateNode("Action");
         root->AddChild(leaf);
         leaf->Index = 3;
-        graph.CreateNode("Selector")->IsSelected = true;
+        graph.CreateNode("Selector")->SetSelected(true);
         graph.DeleteSelected();
-        graph.CreateNode("Selector")->IsSelected = true;
+        graph.CreateNode("Selector")->SetSelected(true);
         graph.TagCount = 42;
         before = DescribeGraphFully(graph);
     }
@@ -238,25 +238,25 @@ TEST_F(ProjectReaderTest, ExampleNodesGetEveryField)
     ASSERT_EQ(graph.Nodes.size(), 2u);
     const Node& head = *graph.Nodes[0];
     const Node& leaf = *graph.Nodes[1];
-    EXPECT_EQ(head.NodeType, "Selector");
-    EXPECT_EQ(head.NodeText, "");
-    EXPECT_EQ(head.Position, wxPoint(40, 60));
+    EXPECT_EQ(head.NodeType(), "Selector");
+    EXPECT_EQ(head.NodeText(), "");
+    EXPECT_EQ(head.Position(), wxPoint(40, 60));
     EXPECT_EQ(head.HalfExtent, wxPoint(100, 50));
-    EXPECT_TRUE(head.IsHead);
+    EXPECT_TRUE(head.IsHead());
     EXPECT_EQ(head.Tag, 0u);
     EXPECT_EQ(head.ParentTag, -1);
-    EXPECT_EQ(head.Parent, nullptr);
-    EXPECT_EQ(leaf.NodeType, "Action");
-    EXPECT_EQ(leaf.NodeText, "Patrol");
-    EXPECT_EQ(leaf.Position, wxPoint(40, 200));
-    EXPECT_FALSE(leaf.IsHead);
+    EXPECT_EQ(head.Parent(), nullptr);
+    EXPECT_EQ(leaf.NodeType(), "Action");
+    EXPECT_EQ(leaf.NodeText(), "Patrol");
+    EXPECT_EQ(leaf.Position(), wxPoint(40, 200));
+    EXPECT_FALSE(leaf.IsHead());
     EXPECT_EQ(leaf.Tag, 1u);
     EXPECT_EQ(leaf.ParentTag, 0);
-    EXPECT_EQ(leaf.Parent, &head);
+    EXPECT_EQ(leaf.Parent(), &head);
     for (const auto& node : graph.Nodes)
     {
-        EXPECT_FALSE(node->IsDeleted);
-        EXPECT_FALSE(node->IsSelected);
+        EXPECT_FALSE(node->IsDeleted());
+        EXPECT_FALSE(node->IsSelected());
         EXPECT_EQ(node->DragOrigin, wxPoint(0, 0));
     }
 }
@@ -265,11 +265,11 @@ TEST_F(ProjectReaderTest, FirstOfDuplicatedMembersCounts)
 {
     ASSERT_TRUE(LoadFile("projects/duplicate_members.json").ok);
     const Node& node = *graph.Nodes[0];
-    EXPECT_EQ(node.NodeType, "Sequence");
-    EXPECT_EQ(node.NodeText, "first");
-    EXPECT_EQ(node.Position, wxPoint(1, 2));
+    EXPECT_EQ(node.NodeType(), "Sequence");
+    EXPECT_EQ(node.NodeText(), "first");
+    EXPECT_EQ(node.Position(), wxPoint(1, 2));
     EXPECT_EQ(node.HalfExtent, wxPoint(3, 4));
-    EXPECT_TRUE(node.IsHead);
+    EXPECT_TRUE(node.IsHead());
     EXPECT_EQ(node.Tag, 0u);
 }
 
@@ -277,8 +277,8 @@ TEST_F(ProjectReaderTest, MembersInAnyOrderAndExtraElementsIgnored)
 {
     ASSERT_TRUE(LoadFile("projects/extra_members.json").ok);
     const Node& node = *graph.Nodes[0];
-    EXPECT_EQ(node.NodeText, "root");
-    EXPECT_EQ(node.Position, wxPoint(10, 20));
+    EXPECT_EQ(node.NodeText(), "root");
+    EXPECT_EQ(node.Position(), wxPoint(10, 20));
     EXPECT_EQ(node.HalfExtent, wxPoint(120, 60));
 }
 
@@ -296,9 +296,9 @@ TEST_F(ProjectReaderTest, CutLinksLeaveNoParentTag)
 TEST_F(ProjectReaderTest, ExtremeNumbersAreKept)
 {
     ASSERT_TRUE(LoadFile("projects/int_extremes.json").ok);
-    EXPECT_EQ(graph.Nodes[0]->Position, wxPoint(-2147483647 - 1, 2147483647));
+    EXPECT_EQ(graph.Nodes[0]->Position(), wxPoint(-2147483647 - 1, 2147483647));
     EXPECT_EQ(graph.Nodes[0]->HalfExtent, wxPoint(2147483647, -2147483647 - 1));
-    EXPECT_EQ(graph.Nodes[1]->Position, wxPoint(0, 0));
+    EXPECT_EQ(graph.Nodes[1]->Position(), wxPoint(0, 0));
 
     ASSERT_TRUE(LoadFile("projects/large_tags.json").ok);
     EXPECT_EQ(graph.Nodes[0]->Tag, 3000000000u);
@@ -308,9 +308,9 @@ TEST_F(ProjectReaderTest, ExtremeNumbersAreKept)
 TEST_F(ProjectReaderTest, EscapesDecodeToTheirBytes)
 {
     ASSERT_TRUE(LoadFile("projects/escapes.json").ok);
-    EXPECT_EQ(graph.Nodes[0]->NodeType, "Selector");
+    EXPECT_EQ(graph.Nodes[0]->NodeType(), "Selector");
     const std::string expected("a\0b / \xc3\xa9 \xf0\x9f\x98\x80 \xc3\xa9 \"q\" \\", 22);
-    EXPECT_EQ(graph.Nodes[0]->NodeText, expected);
+    EXPECT_EQ(graph.Nodes[0]->NodeText(), expected);
 }
 
 TEST_F(ProjectReaderTest, CrLfLinesReadLikeLf)
@@ -322,7 +322,7 @@ TEST_F(ProjectReaderTest, CrLfLinesReadLikeLf)
     ASSERT_TRUE(LoadProjectText(crlf, graph).ok);
     EXPECT_EQ(graph.TagCount, 4u);
     EXPECT_EQ(DescribeLinks(graph), "0H[1] 1^0");
-    EXPECT_EQ(graph.Nodes[1]->NodeText, "Patrol");
+    EXPECT_EQ(graph.Nodes[1]->NodeText(), "Patrol");
 }
 
 TEST_F(ProjectReaderTest, DeepNestingIsRefusedWithoutRecursion)
@@ -423,9 +423,9 @@ TEST_F(ProjectReaderTest, ValuesOfEveryShapeAreCheckedWhereTheyStand)
         }
         ASSERT_TRUE(result.ok);
         ASSERT_EQ(graph.Nodes.size(), 1u);
-        EXPECT_EQ(graph.Nodes[0]->Position, wxPoint(1, 2));
+        EXPECT_EQ(graph.Nodes[0]->Position(), wxPoint(1, 2));
         EXPECT_EQ(graph.Nodes[0]->HalfExtent, wxPoint(3, 4));
-        EXPECT_FALSE(graph.Nodes[0]->IsHead);
+        EXPECT_FALSE(graph.Nodes[0]->IsHead());
         EXPECT_EQ(graph.TagCount, 2u);
         SetUp();
     }
@@ -457,19 +457,19 @@ TEST_F(ProjectReaderTest, UnreadableFilesSayWhyAndChangeNothing)
 
 TEST_F(ProjectReaderTest, LoadReplacesTheGraphAndResetsTheCanvasState)
 {
-    struct Listener : NodeGraphClearListener
+    struct Listener : NodeGraphListener
     {
         int calls = 0;
         void OnNodeGraphCleared() override { ++calls; }
     } listener;
-    graph.SetClearListener(&listener);
+    graph.SetOnlyListener(&listener);
     std::string refused = "{}";
     EXPECT_FALSE(LoadProjectText(refused, graph).ok);
     EXPECT_EQ(listener.calls, 0);
     ASSERT_TRUE(LoadFile("projects/example.json").ok);
     EXPECT_EQ(listener.calls, 1);
     EXPECT_EQ(graph.Nodes.size(), 2u);
-    graph.SetClearListener(nullptr);
+    graph.SetOnlyListener(nullptr);
 }
 
 TEST_F(ProjectReaderTest, CycleCutsFollowFileOrderInALongRing)
@@ -488,8 +488,8 @@ TEST_F(ProjectReaderTest, CycleCutsFollowFileOrderInALongRing)
     ASSERT_TRUE(LoadProjectText(text, graph).ok);
     EXPECT_EQ(CheckLoadedGraph(graph), "");
     for (size_t i = 0; i < 999; ++i)
-        EXPECT_EQ(graph.Nodes[i]->Parent, graph.Nodes[i + 1].get());
-    EXPECT_EQ(graph.Nodes[999]->Parent, nullptr);
+        EXPECT_EQ(graph.Nodes[i]->Parent(), graph.Nodes[i + 1].get());
+    EXPECT_EQ(graph.Nodes[999]->Parent(), nullptr);
 }
 
 /// A project of `tags.size()` unlinked nodes with these tags and this TagCount.
@@ -611,7 +611,7 @@ TEST_P(ProjectTextLimit, LongerTextsRefuseTheWholeFile)
     {
         ASSERT_TRUE(result.ok) << result.error;
         const Node& node = *graph.Nodes[1];
-        EXPECT_EQ((std::string(c.member) == "NodeText" ? node.NodeText : node.NodeType).size(),
+        EXPECT_EQ((std::string(c.member) == "NodeText" ? node.NodeText() : node.NodeType()).size(),
                   c.length);
         return;
     }

@@ -104,12 +104,12 @@ TEST(ProjectRoundTripTest, EditedGraphSurvivesSaveAndLoad)
         std::string label;
         for (auto length = random() % 6; length > 0; --length)
             label += static_cast<char>(random() % 256);
-        node->NodeText = label;
-        node->Position = wxPoint(static_cast<int>(random()), -static_cast<int>(random() % 5000));
-        node->IsHead = i == 0;
+        node->SetNodeText(label);
+        node->SetPosition(wxPoint(static_cast<int>(random()), -static_cast<int>(random() % 5000)));
+        node->SetHead(i == 0);
         if (!nodes.empty() && random() % 5 != 0)
             nodes[random() % nodes.size()]->AddChild(node);
-        node->IsSelected = random() % 10 == 0;
+        node->SetSelected(random() % 10 == 0);
         nodes.push_back(node);
     }
     graph.DeleteSelected();

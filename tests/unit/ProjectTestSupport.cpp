@@ -21,13 +21,13 @@ std::string DescribeGraphFully(const NodeGraph& graph)
     for (const auto& owned : graph.Nodes)
     {
         const Node& n = *owned;
-        out << &n << " type=" << n.NodeType << " text=" << n.NodeText << " pos=" << n.Position.x
-            << "," << n.Position.y << " ext=" << n.HalfExtent.x << "," << n.HalfExtent.y
-            << " drag=" << n.DragOrigin.x << "," << n.DragOrigin.y << " deleted=" << n.IsDeleted
-            << " selected=" << n.IsSelected << " head=" << n.IsHead << " tag=" << n.Tag
-            << " parentTag=" << n.ParentTag << " index=" << n.Index << " parent=" << n.Parent
+        out << &n << " type=" << n.NodeType() << " text=" << n.NodeText() << " pos=" << n.Position().x
+            << "," << n.Position().y << " ext=" << n.HalfExtent.x << "," << n.HalfExtent.y
+            << " drag=" << n.DragOrigin.x << "," << n.DragOrigin.y << " deleted=" << n.IsDeleted()
+            << " selected=" << n.IsSelected() << " head=" << n.IsHead() << " tag=" << n.Tag
+            << " parentTag=" << n.ParentTag << " index=" << n.Index << " parent=" << n.Parent()
             << " children=";
-        for (const Node* child : n.Children)
+        for (const Node* child : n.Children())
             out << child << ";";
         out << "\n";
     }
@@ -44,15 +44,15 @@ std::string DescribeLinks(const NodeGraph& graph)
         if (i > 0)
             out << " ";
         out << n.Tag;
-        if (n.IsHead)
+        if (n.IsHead())
             out << "H";
-        if (n.Parent != nullptr)
-            out << "^" << positions.at(n.Parent);
-        if (!n.Children.empty())
+        if (n.Parent() != nullptr)
+            out << "^" << positions.at(n.Parent());
+        if (!n.Children().empty())
         {
             out << "[";
-            for (std::size_t c = 0; c < n.Children.size(); ++c)
-                out << (c > 0 ? "," : "") << positions.at(n.Children[c]);
+            for (std::size_t c = 0; c < n.Children().size(); ++c)
+                out << (c > 0 ? "," : "") << positions.at(n.Children()[c]);
             out << "]";
         }
         if (n.Index != 0)

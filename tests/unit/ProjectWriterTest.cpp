@@ -25,11 +25,11 @@ std::string Save(const NodeGraph& graph)
 void BuildExample(NodeGraph& graph)
 {
     Node* head = graph.CreateNode("Selector");
-    head->Position = wxPoint(40, 60);
-    head->IsHead = true;
+    head->SetPosition(wxPoint(40, 60));
+    head->SetHead(true);
     Node* patrol = graph.CreateNode("Action");
-    patrol->NodeText = "Patrol";
-    patrol->Position = wxPoint(40, 200);
+    patrol->SetNodeText("Patrol");
+    patrol->SetPosition(wxPoint(40, 200));
     head->AddChild(patrol);
 }
 
@@ -45,23 +45,23 @@ TEST(ProjectWriterTest, DeletedNodesLeaveNoTrace)
     // Deleted nodes before, between and after the live ones, with tags of their own.
     NodeGraph graph;
     graph.TagCount = 100;
-    graph.CreateNode("Selector")->IsSelected = true;
-    graph.CreateNode("Action")->IsSelected = true;
+    graph.CreateNode("Selector")->SetSelected(true);
+    graph.CreateNode("Action")->SetSelected(true);
     graph.DeleteSelected();
     graph.TagCount = 0;
     Node* head = graph.CreateNode("Selector");
-    head->Position = wxPoint(40, 60);
-    head->IsHead = true;
+    head->SetPosition(wxPoint(40, 60));
+    head->SetHead(true);
     Node* between = graph.CreateNode("Sequence");
-    between->IsSelected = true;
+    between->SetSelected(true);
     head->AddChild(between);
     graph.DeleteSelected();
     graph.TagCount = 1;
     Node* patrol = graph.CreateNode("Action");
-    patrol->NodeText = "Patrol";
-    patrol->Position = wxPoint(40, 200);
+    patrol->SetNodeText("Patrol");
+    patrol->SetPosition(wxPoint(40, 200));
     head->AddChild(patrol);
-    graph.CreateNode("Selector")->IsSelected = true;
+    graph.CreateNode("Selector")->SetSelected(true);
     graph.DeleteSelected();
     graph.TagCount = 2;
     EXPECT_EQ(Save(graph), ReadFileBytes(TestDataPath("projects/example.json")));
@@ -76,8 +76,8 @@ TEST(ProjectWriterTest, GraphWithoutLiveNodesIsSixLines)
     EXPECT_EQ(expected, ReadFileBytes(TestDataPath("projects/empty.json")));
 
     graph.TagCount = 0;
-    graph.CreateNode("Selector")->IsSelected = true;
-    graph.CreateNode("Action")->IsSelected = true;
+    graph.CreateNode("Selector")->SetSelected(true);
+    graph.CreateNode("Action")->SetSelected(true);
     graph.DeleteSelected();
     graph.TagCount = 7;
     EXPECT_EQ(Save(graph), expected);
@@ -99,7 +99,7 @@ TEST(ProjectWriterTest, ExtremeNumbersAndLargeTags)
     NodeGraph graph;
     graph.TagCount = 4294967294u;
     Node* parent = graph.CreateNode("Selector");
-    parent->Position = wxPoint(-2147483647 - 1, 2147483647);
+    parent->SetPosition(wxPoint(-2147483647 - 1, 2147483647));
     parent->HalfExtent = wxPoint(0, -1);
     Node* child = graph.CreateNode("Action");
     parent->AddChild(child);
@@ -131,7 +131,7 @@ TEST_P(LabelEscapeTest, LabelsAreEscapedAndReadBackUnchanged)
     const LabelCase& c = GetParam();
     NodeGraph graph;
     Node* node = graph.CreateNode(c.label);
-    node->NodeText = c.label;
+    node->SetNodeText(c.label);
     std::string text = Save(graph);
     EXPECT_NE(text.find("\t\t\t\"NodeType\" : \"" + c.escaped + "\",\n"), std::string::npos);
     EXPECT_NE(text.find("\t\t\t\"NodeText\" : \"" + c.escaped + "\",\n"), std::string::npos);
@@ -140,8 +140,8 @@ TEST_P(LabelEscapeTest, LabelsAreEscapedAndReadBackUnchanged)
     const ProjectLoadResult result = LoadProjectText(text, loaded);
     ASSERT_TRUE(result.ok) << result.error;
     ASSERT_EQ(loaded.Nodes.size(), 1u);
-    EXPECT_EQ(loaded.Nodes[0]->NodeType, c.label);
-    EXPECT_EQ(loaded.Nodes[0]->NodeText, c.label);
+    EXPECT_EQ(loaded.Nodes[0]->NodeType(), c.label);
+    EXPECT_EQ(loaded.Nodes[0]->NodeText(), c.label);
 }
 
 const LabelCase kLabelCases[] = {
@@ -186,7 +186,7 @@ TEST(ProjectWriterTest, WrittenIndexIsTheLinkOrderForShortAndLongChildLists)
     {
         Node* child = graph.CreateNode("Action");
         wide->AddChild(child);
-        child->IsSelected = i % 7 == 3;
+        child->SetSelected(i % 7 == 3);
     }
     graph.DeleteSelected();
     // Listed twice: the first listing counts. Claims a parent that does not list it: 0.
@@ -194,12 +194,12 @@ TEST(ProjectWriterTest, WrittenIndexIsTheLinkOrderForShortAndLongChildLists)
     wide->AddChild(twice);
     wide->AddChild(twice);
     Node* stray = graph.CreateNode("Action");
-    stray->Parent = wide;
+    stray->PointAtParent(wide);
     stray->ParentTag = static_cast<std::int32_t>(wide->Tag);
 
     std::vector<unsigned> expected;
     for (const auto& node : graph.Nodes)
-        if (!node->IsDeleted)
+        if (!node->IsDeleted())
             expected.push_back(node->LinkOrder());
     ASSERT_EQ(expected.back(), 0u);
     EXPECT_EQ(WrittenIndexes(Save(graph)), expected);
@@ -209,10 +209,10 @@ TEST(ProjectWriterTest, WrittenIndexIsTheLinkOrderForShortAndLongChildLists)
 TEST(ProjectWriter, WrittenNodePositionIsWhereEachNodeOpens)
 {
     NodeGraph graph;
-    graph.CreateNode("Selector")->IsSelected = true;
+    graph.CreateNode("Selector")->SetSelected(true);
     graph.DeleteSelected();
     for (const char* text : {"plain", "two\nlines", "tab\tand \"quote\"", ""})
-        graph.CreateNode("Action")->NodeText = text;
+        graph.CreateNode("Action")->SetNodeText(text);
     const std::string written = Save(graph);
     std::vector<std::pair<std::size_t, std::size_t>> opens; // line, column of each "\t\t{"
     std::size_t line = 1;

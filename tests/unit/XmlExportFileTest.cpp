@@ -40,8 +40,8 @@ public:
     Node* Make(const std::string& type, const std::string& label = "", bool head = false)
     {
         Node* node = graph.CreateNode(type);
-        node->NodeText = label;
-        node->IsHead = head;
+        node->SetNodeText(label);
+        node->SetHead(head);
         return node;
     }
     Node* Child(Node* parent, const std::string& type, const std::string& label = "")
@@ -128,7 +128,7 @@ TEST_F(XmlExportFileTest, TreesWalkedFromTheRightHead)
          {
              Node* outer = t.Make("Selector", "", true);
              Node* inner = t.Child(outer, "Sequence");
-             inner->IsHead = true;
+             inner->SetHead(true);
              t.Child(inner, "Action", "inner");
              t.Child(outer, "Action", "outer");
          },
@@ -153,7 +153,7 @@ TEST_F(XmlExportFileTest, TreesWalkedFromTheRightHead)
          {
              Node* head = t.Make("Selector", "", true);
              t.Child(head, "Action", "kept");
-             t.Child(head, "Action", "gone")->IsDeleted = true;
+             t.Child(head, "Action", "gone")->MarkDeleted();
              Node* a = t.Make("Selector");
              t.Child(a, "Selector")->AddChild(a);
          },
@@ -173,14 +173,14 @@ TEST_F(XmlExportFileTest, TreesWalkedFromTheRightHead)
          {
              Node* head = t.Make("Selector", "", true);
              t.Child(head, "Action");
-             t.Child(t.Child(head, "Sequence"), "Action")->IsDeleted = true;
+             t.Child(t.Child(head, "Sequence"), "Action")->MarkDeleted();
          },
          "refused: "s + kExportNotLinkedMessage},
         {"a child listed by the head without the head as its parent",
          [](XmlExportFileTest& t)
          {
              Node* head = t.Make("Selector", "", true);
-             head->Children.push_back(t.Make("Action", "orphan"));
+             head->ListChild(t.Make("Action", "orphan"));
          },
          "refused: "s + kExportNotLinkedMessage},
         {"a loop under the only head",
@@ -188,7 +188,7 @@ TEST_F(XmlExportFileTest, TreesWalkedFromTheRightHead)
          {
              Node* head = t.Make("Selector", "Top", true);
              t.Child(t.Child(head, "Sequence"), "Action");
-             head->Children.front()->AddChild(head);
+             head->Children().front()->AddChild(head);
          },
          "refused: The tree cannot be exported: the \"Selector\" node labelled \"Top\" is "
          "linked below itself, so its links form a loop."},
@@ -243,12 +243,12 @@ TEST_F(XmlExportFileTest, ADocumentLargerThanTheFreeSpaceIsRefusedBeforeAnything
 
     // Large figures are also given in units a person reads at a glance.
     free = 5u << 20;
-    graph.Nodes.front()->Children.back()->NodeText = std::string(6 << 20, 'x');
+    graph.Nodes.front()->Children().back()->SetNodeText(std::string(6 << 20, 'x'));
     result = ExportTreeXml(path, graph, query);
     EXPECT_NE(result.error.find(" bytes (6.0 MiB), but only 5242880 bytes (5.0 MiB) are free"),
               std::string::npos)
         << result.error;
-    graph.Nodes.front()->Children.back()->NodeText = "Patrol";
+    graph.Nodes.front()->Children().back()->SetNodeText("Patrol");
 
     // Exactly enough room, or a file system that cannot tell, and the export goes ahead.
     for (const std::optional<std::uint64_t> room : {std::optional<std::uint64_t>(size),

@@ -29,13 +29,13 @@ public: // the case tables build graphs through a reference to the fixture
     Node* Make(const std::string& type, const std::string& label = "")
     {
         Node* node = graph.CreateNode(type);
-        node->NodeText = label;
+        node->SetNodeText(label);
         return node;
     }
     Node* Head(const std::string& type, const std::string& label = "")
     {
         Node* node = Make(type, label);
-        node->IsHead = true;
+        node->SetHead(true);
         return node;
     }
     Node* Child(Node* parent, const std::string& type, const std::string& label = "")
@@ -140,13 +140,13 @@ TEST_F(XmlExportTest, ChildrenFollowLinkOrderAndDeletedNodesAreIgnored)
     Child(head, "Action", "third");
     Node* fourth = Child(head, "RandomSequence");
     Child(fourth, "Action", "leaf");
-    std::swap(head->Children[0], head->Children[2]); // link order, not creation order, counts
+    head->SwapChildren(0, 2); // link order, not creation order, counts
 
     // Deleting a node leaves its former children without a parent; they are deleted too, as
     // is an unlinked stray, so that none of them makes the export refuse.
-    gone->IsSelected = true;
-    gone->Children[0]->IsSelected = true;
-    Make("Selector")->IsSelected = true;
+    gone->SetSelected(true);
+    gone->Children()[0]->SetSelected(true);
+    Make("Selector")->SetSelected(true);
     graph.DeleteSelected();
 
     EXPECT_EQ(Exported(), "<Root>\n"
@@ -165,8 +165,8 @@ TEST_F(XmlExportTest, DeletedChildStillListedByItsParentIsNeitherCheckedNorWritt
     Node* head = Head("Selector");
     Child(head, "Action", "kept");
     // Deleted nodes are neither checked nor written, so these would not refuse the export.
-    Child(head, "Action", "deleted \x01")->IsDeleted = true;
-    Child(head, "Random Selector")->IsDeleted = true;
+    Child(head, "Action", "deleted \x01")->MarkDeleted();
+    Child(head, "Random Selector")->MarkDeleted();
     EXPECT_EQ(Exported(),
               "<Root>\n\t<Selector>\n\t\t<Action>kept</Action>\n\t</Selector>\n</Root>\n");
 }
@@ -179,10 +179,10 @@ TEST_F(XmlExportTest, LastHeadWinsEvenWhenLinkedUnderAnotherNode)
     Node* outer = Head("Selector");
     Child(outer, "Action", "before");
     Node* head = Child(outer, "Sequence");
-    head->IsHead = true;
+    head->SetHead(true);
     Child(head, "Action", "mine");
     Child(outer, "Action", "after");
-    Head("Action", "deleted head")->IsDeleted = true;
+    Head("Action", "deleted head")->MarkDeleted();
 
     EXPECT_EQ(Exported(),
               "<Root>\n\t<Sequence>\n\t\t<Action>mine</Action>\n\t</Sequence>\n</Root>\n");
@@ -260,7 +260,7 @@ TEST_F(XmlExportTest, NotATreeUnderAHeadIsRefused)
          [](XmlExportTest& t)
          {
              Node* head = t.Head("Action");
-             head->IsSelected = true;
+             head->SetSelected(true);
              t.graph.DeleteSelected();
          }},
         {"linked tree without head",
@@ -289,15 +289,15 @@ TEST_F(XmlExportTest, NotATreeUnderAHeadIsRefused)
          {
              Node* head = t.Head("Selector");
              Node* inner = t.Child(head, "Sequence");
-             t.Child(inner, "Action")->IsSelected = true;
-             t.Child(inner, "Action")->IsSelected = true;
+             t.Child(inner, "Action")->SetSelected(true);
+             t.Child(inner, "Action")->SetSelected(true);
              t.graph.DeleteSelected();
          }},
         {"composite still listing only deleted children",
          [](XmlExportTest& t)
          {
              Node* head = t.Head("Selector");
-             t.Child(head, "Action")->IsDeleted = true;
+             t.Child(head, "Action")->MarkDeleted();
          }},
         {"type differing from Action only in case has no children",
          [](XmlExportTest& t) { t.Child(t.Head("Selector"), "action"); }},
@@ -374,7 +374,7 @@ TEST_F(XmlExportTest, LoopsAndNodesReachedTwiceAreRefused)
          {
              static NodeGraph other;
              Node* stranger = other.CreateNode("Action");
-             stranger->NodeText = "Far";
+             stranger->SetNodeText("Far");
              Node* head = t.Head("Selector");
              head->AddChild(stranger);
          },

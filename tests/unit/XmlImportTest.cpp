@@ -41,10 +41,10 @@ TEST(XmlImportTest, AMillionDeepChainImportsAndLaysOut)
     ASSERT_EQ(graph.Nodes.size(), kMillion);
     EXPECT_EQ(graph.TagCount, kMillion);
     const Node& last = *graph.Nodes.back();
-    EXPECT_EQ(last.NodeText, "x");
+    EXPECT_EQ(last.NodeText(), "x");
     EXPECT_EQ(last.Tag, kMillion - 1);
     // Boxes 100 wide, 50 + 2 * 20 high, rows 40 apart: 130 a row, all at x = 0.
-    EXPECT_EQ(last.Position, wxPoint(0, static_cast<int>((kMillion - 1) * 130)));
+    EXPECT_EQ(last.Position(), wxPoint(0, static_cast<int>((kMillion - 1) * 130)));
 }
 
 TEST(XmlImportTest, AMillionWideFanImportsAndLaysOut)
@@ -54,11 +54,11 @@ TEST(XmlImportTest, AMillionWideFanImportsAndLaysOut)
         "<Root><Selector>\n" + Repeat("\t<Action/>\n", kMillion - 1) + "</Selector></Root>", graph);
     ASSERT_EQ(graph.Nodes.size(), kMillion);
     const Node& head = *graph.Nodes.front();
-    ASSERT_EQ(head.Children.size(), kMillion - 1);
+    ASSERT_EQ(head.Children().size(), kMillion - 1);
     // The children 120 apart from x = 0, the head centred over the first and the last.
     const int lastLeft = static_cast<int>((kMillion - 2) * 120);
-    EXPECT_EQ(head.Children.front()->Position, wxPoint(0, 130));
-    EXPECT_EQ(head.Children.back()->Position, wxPoint(lastLeft, 130));
-    EXPECT_EQ(head.Position, wxPoint(lastLeft / 2, 0));
+    EXPECT_EQ(head.Children().front()->Position(), wxPoint(0, 130));
+    EXPECT_EQ(head.Children().back()->Position(), wxPoint(lastLeft, 130));
+    EXPECT_EQ(head.Position(), wxPoint(lastLeft / 2, 0));
 }
 } // namespace
