@@ -52,7 +52,7 @@ void BM_LongLabel(benchmark::State& state)
     wxBitmap bitmap(kView.x, kView.y, 24);
     {
         wxMemoryDC dc(bitmap);
-        gCanvas->Render(dc);
+        gCanvas->Paint(dc);
     }
     for (auto _ : state)
     {
@@ -63,7 +63,7 @@ void BM_LongLabel(benchmark::State& state)
             state.ResumeTiming();
         }
         wxMemoryDC dc(bitmap);
-        gCanvas->Render(dc);
+        gCanvas->Paint(dc);
     }
     state.SetLabel(std::string(kScripts[script]) +
                    (longest ? ", type and label at the limits" : "") +

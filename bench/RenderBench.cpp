@@ -84,15 +84,17 @@ void BuildGraph(Shape shape)
                                            node->Children().back()->Position().x) /
                                               2,
                                           node->Position().y));
-            node->SetPosition(wxPoint(node->Position().x, 40 + 160 * depth[static_cast<size_t>(i)]));
+            node->SetPosition(
+                wxPoint(node->Position().x, 40 + 160 * depth[static_cast<size_t>(i)]));
         }
     }
 }
 
+/// A repaint as the window's paint event makes it.
 void RenderOnce(wxBitmap& bitmap)
 {
     wxMemoryDC dc(bitmap);
-    gCanvas->Render(dc);
+    gCanvas->Paint(dc);
 }
 
 void BM_Render(benchmark::State& state)
@@ -188,9 +190,11 @@ BENCHMARK(BM_DragMotion)->Unit(benchmark::kMillisecond);
 // the step ends when the X server has put the frame on the window (asking where the pointer is
 // needs its answer, and the server handles one client's requests in order). The graph: a grid
 // of `nodes` nodes, each the child of the one above it, the dragged node in the view's middle.
-void BM_DragStepThroughPaintEvents(benchmark::State& state)
+/// A grid of `nodes` nodes, each the child of the one above it, shown in the benchmark's window
+/// with the returned node in the view's middle, the whole view drawn; nullptr when no paint
+/// event reached the canvas.
+Node* ShowLinkedGrid(int nodes)
 {
-    const int nodes = static_cast<int>(state.range(0));
     gNodeGraph.Clear();
     int columns = 1;
     while (columns * columns < nodes)
@@ -205,8 +209,8 @@ void BM_DragStepThroughPaintEvents(benchmark::State& state)
             gNodeGraph.Nodes[static_cast<size_t>(parent)]->AddChild(node);
     }
     gNodeGraph.Nodes[0]->SetHead(true);
-    Node* dragged = gNodeGraph.Nodes[static_cast<size_t>(nodes / 2 + columns / 2)].get();
-    gCanvas->m_panOffset = wxPoint(kView.x / 2, kView.y / 2) - dragged->Position();
+    Node* middle = gNodeGraph.Nodes[static_cast<size_t>(nodes / 2 + columns / 2)].get();
+    gCanvas->m_panOffset = wxPoint(kView.x / 2, kView.y / 2) - middle->Position();
     CanvasProbe(*gCanvas).m_showGrid = false;
     CanvasProbe(*gCanvas).m_cullToView = true;
     for (const auto& node : gNodeGraph.Nodes)
@@ -223,7 +227,14 @@ void BM_DragStepThroughPaintEvents(benchmark::State& state)
     gCanvas->DropKeptLayers();
     gCanvas->Refresh();
     gCanvas->Update();
-    if (gCanvas->LastPaint().nodes == 0)
+    return gCanvas->LastPaint().nodes == 0 ? nullptr : middle;
+}
+
+void BM_DragStepThroughPaintEvents(benchmark::State& state)
+{
+    const int nodes = static_cast<int>(state.range(0));
+    Node* dragged = ShowLinkedGrid(nodes);
+    if (dragged == nullptr)
     {
         state.SkipWithError("the window received no paint event");
         return;
@@ -252,6 +263,37 @@ void BM_DragStepThroughPaintEvents(benchmark::State& state)
 BENCHMARK(BM_DragStepThroughPaintEvents)
     ->Arg(10000)
     ->Arg(50000)
+    ->Arg(200000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// A label typed in the properties panel, as the panel writes it, and the paint event that
+// follows, in the same grid: the canvas hears of the one node from the graph.
+void BM_LabelEditThroughPaintEvents(benchmark::State& state)
+{
+    const int nodes = static_cast<int>(state.range(0));
+    Node* edited = ShowLinkedGrid(nodes);
+    if (edited == nullptr)
+    {
+        state.SkipWithError("the window received no paint event");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state)
+    {
+        edited->SetNodeText(++step % 2 ? "Patrol the walls" : "Guard");
+        gCanvas->Refresh();
+        gCanvas->Update();
+        wxGetMousePosition();
+    }
+    if (gCanvas->LastPaint().nodes == 0)
+        state.SkipWithError("the edit drew nothing");
+    state.SetLabel(std::to_string(nodes) + " nodes");
+    gCanvas->m_panOffset = wxPoint(0, 0);
+}
+BENCHMARK(BM_LabelEditThroughPaintEvents)
+    ->Arg(10000)
     ->Arg(200000)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
@@ -292,8 +334,8 @@ void BuildWide(bool chain)
     {
         Node* node = gNodeGraph.CreateNode(i == 0 || chain ? "Selector" : "Action");
         node->SetNodeText(i % 3 ? "" : "Patrol");
-        node->SetPosition(
-            i == 0 ? wxPoint(0, 0) : wxPoint(((i - 1) % 400) * 180, ((i - 1) / 400) * 130 + 200));
+        node->SetPosition(i == 0 ? wxPoint(0, 0)
+                                 : wxPoint(((i - 1) % 400) * 180, ((i - 1) / 400) * 130 + 200));
         if (i > 0)
             gNodeGraph.Nodes[static_cast<size_t>(chain ? i - 1 : 0)]->AddChild(node);
     }
@@ -484,13 +526,6 @@ void SendMouse(wxEventType type, const wxPoint& at, bool leftDown)
     gCanvas->HandleWindowEvent(event);
 }
 
-/// A repaint as the window's paint event makes it, after the canvas's own events.
-void PaintOnce(wxBitmap& bitmap)
-{
-    wxMemoryDC dc(bitmap);
-    gCanvas->Paint(dc);
-}
-
 void BM_Scene(benchmark::State& state)
 {
     const auto scene = static_cast<Scene>(state.range(0));
@@ -513,7 +548,7 @@ void BM_Scene(benchmark::State& state)
     {
         press = BodyRect(*dragged, pan).GetPosition() + wxPoint(30, 30);
         SendMouse(wxEVT_LEFT_DOWN, press, true);
-        PaintOnce(bitmap);
+        RenderOnce(bitmap);
     }
     // The links of the parent that reach the view, with the parent selected as in its drag.
     std::vector<LinkEnds> stroked;
@@ -553,13 +588,13 @@ void BM_Scene(benchmark::State& state)
         case Scene::ChainPan10:
             // A pan is the canvas's own: the middle button's motions change nothing else.
             gCanvas->m_panOffset = pan + wxPoint(step % 2 ? -10 : 0, 0);
-            PaintOnce(bitmap);
+            RenderOnce(bitmap);
             break;
         case Scene::FanDragOther:
         case Scene::SmallDrag:
         case Scene::FanDragParent:
             SendMouse(wxEVT_MOTION, press + wxPoint(step % 2 ? 7 : 3, step % 2 ? 4 : 9), true);
-            PaintOnce(bitmap);
+            RenderOnce(bitmap);
             break;
         case Scene::FanParentLinksStroked:
         case Scene::FanPanStripStroked:
@@ -573,7 +608,7 @@ void BM_Scene(benchmark::State& state)
         }
         case Scene::WarmRedrawAfterOpen:
             gCanvas->DropKeptLayers();
-            PaintOnce(bitmap);
+            RenderOnce(bitmap);
             break;
         case Scene::FirstPaintAfterOpen:
         {
@@ -583,7 +618,7 @@ void BM_Scene(benchmark::State& state)
             // Labels never seen before, as in a project just opened.
             gCanvas->GetRenderState().Extents().Clear();
             state.ResumeTiming();
-            // Open asks for a repaint of a graph changed from outside the canvas.
+            // The first repaint after Open records every node.
             RenderOnce(bitmap);
             break;
         }
@@ -591,7 +626,7 @@ void BM_Scene(benchmark::State& state)
             // Nothing changed: a paint event, as when the window is uncovered.
             if (redrawn)
                 gCanvas->DropKeptLayers();
-            PaintOnce(bitmap);
+            RenderOnce(bitmap);
             break;
         }
     }

@@ -349,8 +349,8 @@ void BuildFan()
     for (int i = 0; i <= 50000; ++i)
     {
         Node* node = gNodeGraph.CreateNode(i == 0 ? "Selector" : "Action");
-        node->SetPosition(
-            i == 0 ? wxPoint(100, 40) : wxPoint(((i - 1) % 400) * 180, ((i - 1) / 400) * 130 + 240));
+        node->SetPosition(i == 0 ? wxPoint(100, 40)
+                                 : wxPoint(((i - 1) % 400) * 180, ((i - 1) / 400) * 130 + 240));
         if (i > 0)
             gNodeGraph.Nodes[0]->AddChild(node);
     }

@@ -51,13 +51,28 @@ void KeptScene::Forget()
     FreeStorage(m_incoming);
     m_nodeIndex = SceneIndex();
     m_linkIndex = SceneIndex();
-    FreeStorage(m_moved);
+    FreeStorage(m_noted);
     FreeStorage(m_found);
-    m_compareAll = true;
+    m_recordAll = true;
+    m_relist = false;
     m_pixelsValid = false;
 }
 
-void KeptScene::NoteMoved(const Node& node) { m_moved.push_back(node.Slot); }
+void KeptScene::Note(const Node& node, std::uint8_t what)
+{
+    if (m_recordAll)
+        return;
+    if ((what & (kNodeRelinked | kNodeDeleted | kNodeCreated)) != 0)
+        m_relist = true;
+    // Past one note a node, recording every node costs no more than sorting the notes out.
+    if (m_noted.size() > m_nodes.size() + 1024)
+    {
+        FreeStorage(m_noted);
+        m_recordAll = true;
+        return;
+    }
+    m_noted.push_back(node.Slot);
+}
 
 SceneBox KeptScene::NodeBox(const KeptNode& kept) const
 {
@@ -300,10 +315,9 @@ void KeptScene::UpdateLink(std::uint32_t id)
     m_linkIndex.Set(id, box);
 }
 
-void KeptScene::CompareAll()
+void KeptScene::RecordNoted()
 {
     const auto& nodes = m_graph->Nodes;
-    m_render->ListLinks(*m_graph);
     if (m_nodes.size() > nodes.size())
     {
         // Only Clear takes nodes away, and it makes the canvas forget; be safe anyway.
@@ -313,12 +327,59 @@ void KeptScene::CompareAll()
                 Damage(NodeBox(m_nodes[slot]));
             m_nodeIndex.Remove(static_cast<std::uint32_t>(slot));
         }
+        m_recordAll = true;
     }
     m_nodes.resize(nodes.size());
-    for (size_t slot = 0; slot < nodes.size(); ++slot)
-        Record(static_cast<std::uint32_t>(slot), m_render->LinkOrderOf(*nodes[slot]));
+    if (m_recordAll)
+    {
+        m_noted.resize(nodes.size());
+        for (size_t slot = 0; slot < nodes.size(); ++slot)
+            m_noted[slot] = static_cast<std::uint32_t>(slot);
+        m_relist = true;
+    }
+    else
+    {
+        std::sort(m_noted.begin(), m_noted.end());
+        m_noted.erase(std::unique(m_noted.begin(), m_noted.end()), m_noted.end());
+        while (!m_noted.empty() && m_noted.back() >= nodes.size())
+            m_noted.pop_back();
+    }
+    if (m_linkBegin.size() != nodes.size() + 1)
+        m_relist = true;
+    if (m_relist)
+        m_render->ListLinks(*m_graph);
+    // The noted nodes whose records changed stay in m_noted.
+    size_t changed = 0;
+    for (const std::uint32_t slot : m_noted)
+    {
+        const Node& node = *nodes[slot];
+        // A change that moved no link leaves every link order as it was.
+        const unsigned linkOrder = m_relist                      ? m_render->LinkOrderOf(node)
+                                   : m_nodes[slot].node == &node ? m_nodes[slot].linkOrder
+                                                                 : node.LinkOrder();
+        if (Record(slot, linkOrder))
+            m_noted[changed++] = slot;
+    }
+    m_noted.resize(changed);
+    if (m_relist)
+        RelistLinks();
+    else
+        for (const std::uint32_t slot : m_noted)
+        {
+            for (std::uint32_t id = m_linkBegin[slot]; id < m_linkBegin[slot + 1]; ++id)
+                UpdateLink(id);
+            for (std::uint32_t k = m_incomingBegin[slot]; k < m_incomingBegin[slot + 1]; ++k)
+                UpdateLink(m_incoming[k]);
+        }
+    m_noted.clear();
+    m_recordAll = false;
+    m_relist = false;
+}
 
-    // The links, compared parent by parent: a parent whose listing changed in any way has all
+void KeptScene::RelistLinks()
+{
+    const auto& nodes = m_graph->Nodes;
+    // Compared parent by parent: a parent whose listing changed in any way has all
     // its old and new links damaged.
     const std::vector<RenderState::Listing>& listing = m_render->Links();
     std::vector<KeptLink> links(listing.size());
@@ -393,28 +454,6 @@ void KeptScene::CompareAll()
     for (size_t i = 0; i < m_links.size(); ++i)
         if ((m_links[i].child & RenderState::kForeign) == 0)
             m_incoming[fill[m_links[i].child]++] = static_cast<std::uint32_t>(i);
-}
-
-bool KeptScene::UpdateMoved()
-{
-    const auto& nodes = m_graph->Nodes;
-    if (m_nodes.size() != nodes.size() || m_linkBegin.size() != nodes.size() + 1)
-        return false;
-    std::sort(m_moved.begin(), m_moved.end());
-    m_moved.erase(std::unique(m_moved.begin(), m_moved.end()), m_moved.end());
-    for (const std::uint32_t slot : m_moved)
-        if (slot >= nodes.size() || m_nodes[slot].node != nodes[slot].get())
-            return false;
-    for (const std::uint32_t slot : m_moved)
-    {
-        if (!Record(slot, m_nodes[slot].linkOrder))
-            continue;
-        for (std::uint32_t id = m_linkBegin[slot]; id < m_linkBegin[slot + 1]; ++id)
-            UpdateLink(id);
-        for (std::uint32_t k = m_incomingBegin[slot]; k < m_incomingBegin[slot + 1]; ++k)
-            UpdateLink(m_incoming[k]);
-    }
-    return true;
 }
 
 void KeptScene::MeasureWhatMeets(const wxRect& area)
@@ -494,15 +533,12 @@ bool KeptScene::Paint(wxDC& dc, const NodeGraph& graph, RenderState& render, con
         if (render.Extents().Generation() != m_generation)
         {
             m_generation = render.Extents().Generation();
-            m_compareAll = true;
+            m_recordAll = true;
         }
         if (m_pixelsValid && view.pan != m_pixelsPan)
             ShiftPixels(view.pan - m_pixelsPan);
         m_pixelsPan = view.pan;
-        if (m_compareAll || !UpdateMoved())
-            CompareAll();
-        m_compareAll = false;
-        m_moved.clear();
+        RecordNoted();
         if (!m_pixelsValid)
         {
             m_damage.assign(1, wxRect(view.size));

@@ -1,14 +1,13 @@
 // What the canvas keeps from one repaint to the next: the picture (KeptLayers),
 // what every node and link looked like when it was drawn there, and a spatial index of where
-// each can paint. A repaint then draws only what changed:
-// - after the canvas's own drags, the nodes it moved (NoteMoved);
-// - after anything else (a Refresh, Render, any event handled outside the canvas), what a
-//   comparison of every node's and link's look with its record finds different
-//   (NoteAnyChange);
-// - after a pan, the strips that come into view, the kept pixels moved along.
-// Each damaged rectangle is drawn again with everything that meets it, in the order of a
-// whole repaint (background, grid, nodes, then links), clipped to it: the picture is the same
-// as drawing everything.
+// each can paint. The graph tells the canvas of every change to a node (Note), whoever made
+// it: a repaint records those nodes again, compares each new look with the old, and draws
+// only what changed, with the links of changed nodes (all links are listed again when a
+// change moved one). After a pan it draws the strips that come into view, the kept pixels
+// moved along; the first repaint, and the first after Forget, records every node. Each damaged
+// rectangle is drawn again with everything that meets it, in the order of a whole repaint
+// (background, grid, nodes, then links), clipped to it: the picture is the same as drawing
+// everything.
 //
 // Texts are measured only when needed: a node whose texts cannot reach the view (judged from
 // their lengths) keeps its HalfExtent until it can, is hit-tested, or the graph is saved
@@ -53,10 +52,8 @@ public:
     void Forget();
     /// The next repaint draws the whole view again (the records stay).
     void DropPixels() { m_pixelsValid = false; }
-    /// Anything in the graph may have changed: the next repaint compares every node.
-    void NoteAnyChange() { m_compareAll = true; }
-    /// The canvas moved this node (Position only) since the last repaint.
-    void NoteMoved(const Node& node);
+    /// `node` changed since the last repaint as `what` says (NodeChange flags).
+    void Note(const Node& node, std::uint8_t what);
 
     /// Brings the layers up to date with `graph` seen through `view` and lays them on `dc`
     /// (unscaled, its origin the view's). False when `dc` cannot take the layers; nothing is
@@ -114,10 +111,10 @@ private:
     void MakeExact(KeptLink& link);
     const Node* ChildOf(const KeptLink& link) const;
 
-    void CompareAll();
-    /// Records the nodes noted as moved and their links; false when the records do not fit
-    /// the graph any more and everything must be compared.
-    bool UpdateMoved();
+    /// Records the noted nodes again (every node after Forget), and their links.
+    void RecordNoted();
+    /// Lists every link again, damaging those of each parent whose listing or looks changed.
+    void RelistLinks();
     /// Works out the link's ends and box again, damaging what changed.
     void UpdateLink(std::uint32_t id);
     void ShiftPixels(const wxPoint& by);
@@ -136,8 +133,9 @@ private:
     std::vector<std::uint32_t> m_linkBegin; ///< by slot: its first link, one past for the end
     std::vector<std::uint32_t> m_incomingBegin, m_incoming; ///< links by child slot
     SceneIndex m_nodeIndex, m_linkIndex;
-    std::vector<std::uint32_t> m_moved;
-    bool m_compareAll = true;
+    std::vector<std::uint32_t> m_noted; ///< slots of the nodes changed since the last repaint
+    bool m_recordAll = true;            ///< every node is to be recorded, as after Forget
+    bool m_relist = false;              ///< some change may have added, moved or taken a link
     bool m_pixelsValid = false;
     wxPoint m_pixelsPan{0, 0};      ///< the pan the kept pixels were drawn with
     std::uint32_t m_generation = 0; ///< the extent cache's, when the records were made

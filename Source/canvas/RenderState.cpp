@@ -116,7 +116,8 @@ unsigned RenderState::LinkOrderOf(const Node& node) const
 NodeTextExtents RenderState::MeasureTexts(wxDC& dc, const Node& node, unsigned linkOrder)
 {
     if (m_extents.Bypassed())
-        return {m_extents.Title(dc, node.NodeType(), linkOrder), m_extents.Label(dc, node.NodeText())};
+        return {m_extents.Title(dc, node.NodeType(), linkOrder),
+                m_extents.Label(dc, node.NodeText())};
     if (node.Slot >= m_measured.size())
         m_measured.resize(static_cast<size_t>(node.Slot) + 1);
 

@@ -46,10 +46,7 @@ SpriteSheetPanel::SpriteSheetPanel(wxWindow* parent, const wxString& name)
     Refresh();
 }
 
-SpriteSheetPanel::~SpriteSheetPanel()
-{
-    gNodeGraph.RemoveListener(this);
-}
+SpriteSheetPanel::~SpriteSheetPanel() { gNodeGraph.RemoveListener(this); }
 
 void SpriteSheetPanel::OnNodeGraphCleared()
 {
@@ -61,6 +58,18 @@ void SpriteSheetPanel::OnNodeGraphCleared()
     m_dragged = DraggedNodes();
     m_linking = m_relinking = m_bandSelecting = false;
     m_currentNode = m_linkSource = m_relinkSource = nullptr;
+}
+
+void SpriteSheetPanel::OnNodeChanged(const Node& node, std::uint8_t what)
+{
+    m_scene.Note(node, what);
+    if ((what & ~kNodeMoved) != 0)
+        m_dragged.Forget();
+    if (!m_repaintAsked)
+    {
+        m_repaintAsked = true;
+        Refresh();
+    }
 }
 
 bool SpriteSheetPanel::MayMeet(Node& node, const wxPoint& a, const wxPoint& b)
@@ -121,7 +130,9 @@ void SpriteSheetPanel::OnMouseDown(wxMouseEvent& event)
         m_linkSource = nullptr;
         for (const auto& node : gNodeGraph.Nodes)
         {
-            if (!node->IsDeleted() && MayMeet(*node, SaturatingDifference(p, m_panOffset), SaturatingDifference(p, m_panOffset)) &&
+            if (!node->IsDeleted() &&
+                MayMeet(*node, SaturatingDifference(p, m_panOffset),
+                        SaturatingDifference(p, m_panOffset)) &&
                 HitBottomConnector(*node, p, m_panOffset))
             {
                 m_linkSource = node.get();
@@ -147,23 +158,23 @@ void SpriteSheetPanel::OnMouseDown(wxMouseEvent& event)
         m_bandSelecting =
             m_currentNode == nullptr && m_linkSource == nullptr && m_relinkSource == nullptr;
     }
-    Refresh(true, nullptr);
+    Refresh();
 }
 
 void SpriteSheetPanel::OnMouseMotion(wxMouseEvent& event)
 {
     // Keys go to the canvas whenever the mouse is over it. Asked only when it lacks the focus:
-    // taking the focus again may refresh the window, which compares every node.
+    // taking the focus again may refresh the window.
     if (FindFocus() != this)
         SetFocus();
     // A motion with a button up shows that its release went elsewhere.
     m_leftHeld = m_leftHeld && event.LeftIsDown();
     m_middleHeld = m_middleHeld && event.MiddleIsDown();
     FollowPointer(event.GetPosition(), event.LeftIsDown(), event.MiddleIsDown());
-    // A pan, the band and the link being dragged are the view's; moves are noted. A motion
-    // with no button down changes nothing drawn.
+    // A pan, the band and the link being dragged are the view's; the graph tells of moved
+    // nodes. A motion with no button down changes nothing drawn.
     if (event.MiddleIsDown() || event.LeftIsDown())
-        RefreshOwn();
+        Refresh();
 }
 
 void SpriteSheetPanel::FollowPointer(const wxPoint& p, bool leftDown, bool middleDown)
@@ -177,12 +188,7 @@ void SpriteSheetPanel::FollowPointer(const wxPoint& p, bool leftDown, bool middl
             const wxPoint travel = p - m_anchor;
             for (Node* node : m_dragged.Of(gNodeGraph))
             {
-                const wxPoint moved = SaturatingSum(node->DragOrigin, travel);
-                if (node->Position() != moved)
-                {
-                    node->SetPosition(moved);
-                    m_scene.NoteMoved(*node);
-                }
+                node->SetPosition(SaturatingSum(node->DragOrigin, travel));
             }
         }
         if (m_bandSelecting || m_linkSource != nullptr || m_relinking)
@@ -204,7 +210,7 @@ void SpriteSheetPanel::OnMouseUp(wxMouseEvent& event)
     (left ? m_leftHeld : m_middleHeld) = false;
     if (!left)
     {
-        RefreshOwn();
+        Refresh();
         return;
     }
 
@@ -213,8 +219,6 @@ void SpriteSheetPanel::OnMouseUp(wxMouseEvent& event)
             node->DragOrigin = node->Position();
     m_dragged.Forget();
 
-    // Selecting and linking may change any node; a plain drop changes none.
-    const bool changes = m_bandSelecting || m_linking || m_relinking;
     if (m_bandSelecting)
     {
         m_currentNode = SelectNodesInBand(SaturatingDifference(m_anchor, m_panOffset),
@@ -233,10 +237,7 @@ void SpriteSheetPanel::OnMouseUp(wxMouseEvent& event)
     }
     if (m_currentNode != nullptr && m_showCurrentNode)
         m_showCurrentNode(m_currentNode);
-    if (changes)
-        Refresh(true, nullptr);
-    else
-        RefreshOwn();
+    Refresh();
 }
 
 void SpriteSheetPanel::OnKeyUp(wxKeyEvent& event)
@@ -245,14 +246,13 @@ void SpriteSheetPanel::OnKeyUp(wxKeyEvent& event)
     if (event.GetUnicodeKey() == 'G')
     {
         m_showGrid = !m_showGrid;
-        RefreshOwn();
+        Refresh();
     }
     if (event.GetKeyCode() == WXK_DELETE)
     {
         gNodeGraph.DeleteSelected();
-        m_dragged.Forget();
         m_bandSelecting = false;
-        Refresh(true, nullptr);
+        Refresh();
     }
 }
 
@@ -262,7 +262,7 @@ void SpriteSheetPanel::OnSize(wxSizeEvent&)
 {
     // The grid counts from the bottom edge, so every size change repaints everything.
     m_scene.DropPixels();
-    RefreshOwn();
+    Refresh();
 }
 
 void SpriteSheetPanel::OnEraseBackground(wxEraseEvent&) {}

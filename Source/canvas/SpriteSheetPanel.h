@@ -8,7 +8,6 @@
 #include "canvas/EditorGraph.h"
 #include "canvas/KeptScene.h"
 #include "canvas/NodeGeometry.h"
-#include "canvas/OutsideChanges.h"
 #include "canvas/RenderState.h"
 #include "model/Node.h"
 
@@ -33,18 +32,14 @@ public:
     SpriteSheetPanel(const SpriteSheetPanel&) = delete;
     SpriteSheetPanel& operator=(const SpriteSheetPanel&) = delete;
 
-    /// Paints the canvas as after a change from outside: every node and link is compared
-    /// with what was drawn. Tests call it after writing to the graph themselves.
-    void Render(wxDC& dc);
-    /// Paints the canvas; the paint event calls it. After the canvas's own events only what
-    /// they noted is looked at; after a Refresh, Render, or any event handled outside the
-    /// canvas (OutsideChangeWatch), every node and link is compared with what was drawn.
+    /// Paints the canvas; the paint event calls it. Only what the graph said has changed
+    /// since the last repaint is looked at (see KeptScene).
     void Paint(wxDC& dc);
     /// Makes the next repaint draw the whole view again, as after a size change.
     void DropKeptLayers() { m_scene.DropPixels(); }
-    /// The next repaint compares the whole graph with what was drawn; the canvas's own events
-    /// go round it.
-    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    /// Makes the next repaint record every node from the graph afresh and draw the whole view,
+    /// as the first repaint does.
+    void ForgetKeptScene() { m_scene.Forget(); }
     /// Sizes every node as a repaint would, including those never measured because they
     /// could not be seen; a save needs them all.
     void SizeEveryNode();
@@ -56,6 +51,8 @@ public:
 
     /// Forgets the interaction state and everything kept for drawing the graph.
     void OnNodeGraphCleared() override;
+    /// Notes the change for the next repaint and asks for one.
+    void OnNodeChanged(const Node& node, std::uint8_t what) override;
 
     /// Called with the current node when a left release leaves one (the properties panel
     /// shows it then); nothing is called while this is empty.
@@ -115,8 +112,6 @@ private:
     /// What a motion to client point p changes, with those buttons down: the pan, the moved
     /// nodes and the free end of the band or link. Asks for no repaint.
     void FollowPointer(const wxPoint& p, bool leftDown, bool middleDown);
-    /// Asks for a repaint of what the canvas's own event changed, which it has noted.
-    void RefreshOwn() { wxPanel::Refresh(true, nullptr); }
     /// Before a hit test in the box of a and b (canvas coordinates): sizes the node if a
     /// repaint would have and it may meet the box; false when it certainly misses it.
     bool MayMeet(Node& node, const wxPoint& a, const wxPoint& b);
@@ -131,13 +126,10 @@ private:
     RenderState m_render;
     KeptScene m_scene;
     /// What a left drag with a current node moves. Forgotten by a press, a left release,
-    /// Delete, Clear, Refresh and Render, and every event the outside watch sees.
+    /// Clear, and every change to a node but a move.
     DraggedNodes m_dragged;
-    OutsideChangeWatch m_outsideChanges{*this, [this]
-                                        {
-                                            m_scene.NoteAnyChange();
-                                            m_dragged.Forget();
-                                        }};
+    /// A repaint has been asked for since the last one.
+    bool m_repaintAsked = false;
     /// The initial text colours, font and pen of the DC the kept pixels were laid on: the
     /// background and the grid's label take them, and a paint DC's differ from a memory DC's.
     wxColour m_keptTextBackground, m_keptTextForeground;

@@ -26,20 +26,6 @@ const wxColour kBlack(0, 0, 0);
 const wxColour kGrid(200, 200, 200);
 } // namespace
 
-void SpriteSheetPanel::Refresh(bool eraseBackground, const wxRect* rect)
-{
-    m_scene.NoteAnyChange();
-    m_dragged.Forget();
-    wxPanel::Refresh(eraseBackground, rect);
-}
-
-void SpriteSheetPanel::Render(wxDC& dc)
-{
-    m_scene.NoteAnyChange();
-    m_dragged.Forget();
-    Paint(dc);
-}
-
 void SpriteSheetPanel::SizeEveryNode()
 {
     m_scene.SizeEveryNode(gNodeGraph, m_render, gNodeGraph.NodeFont);
@@ -64,6 +50,7 @@ void SpriteSheetPanel::DrawBackground(wxDC& dc)
 
 void SpriteSheetPanel::Paint(wxDC& dc)
 {
+    m_repaintAsked = false;
     if (m_gridSpacing < 1)
         m_gridSpacing = 1;
     // Kept pixels are the view's own: one unit a pixel, the origin at the view's corner.

@@ -159,7 +159,7 @@ void PutNode(JsonOut& json, const Node& node, bool first, unsigned linkOrder)
     at = Put(at, "\n\t\t\t\"HalfExtent\" : [");
     at = PutPoint(at, node.HalfExtent);
     at = node.IsHead() ? Put(at, "\n\t\t\t\"IsHead\" : true,\n\t\t\t\"Tag\" : ")
-                     : Put(at, "\n\t\t\t\"IsHead\" : false,\n\t\t\t\"Tag\" : ");
+                       : Put(at, "\n\t\t\t\"IsHead\" : false,\n\t\t\t\"Tag\" : ");
     at = PutNumber(at, node.Tag);
     at = Put(at, ",\n\t\t\t\"ParentTag\" : ");
     at = PutNumber(at, node.ParentTag);

@@ -112,9 +112,10 @@ private:
             if (o != kNoNode)
             {
                 const Node& ours = *m_ours.At(o);
-                m_shared[t] = ours.NodeType() == node.NodeType() && ours.NodeText() == node.NodeText() &&
-                              ours.Position() == node.Position() && ours.IsHead() == node.IsHead() &&
-                              RawParentTag(m_ours, o) == RawParentTag(m_theirs, t);
+                m_shared[t] =
+                    ours.NodeType() == node.NodeType() && ours.NodeText() == node.NodeText() &&
+                    ours.Position() == node.Position() && ours.IsHead() == node.IsHead() &&
+                    RawParentTag(m_ours, o) == RawParentTag(m_theirs, t);
             }
             if (!m_shared[t])
                 unshared.push_back(t);
@@ -304,8 +305,8 @@ private:
         const Source type = Choose(base.NodeType(), ours.NodeType(), theirs.NodeType());
         node.typeFrom = type == Source::Theirs ? &theirs : &ours;
         if (type == Source::Conflict)
-            AddConflict(r, Differently(name, "type", Quoted(ours.NodeType()), Quoted(theirs.NodeType()),
-                                       Quoted(base.NodeType())));
+            AddConflict(r, Differently(name, "type", Quoted(ours.NodeType()),
+                                       Quoted(theirs.NodeType()), Quoted(base.NodeType())));
         const Source text = Choose(base.NodeText(), ours.NodeText(), theirs.NodeText());
         node.textFrom = text == Source::Theirs ? &theirs : &ours;
         if (text == Source::Conflict)
@@ -313,7 +314,8 @@ private:
                                        Quoted(theirs.NodeText()), Quoted(base.NodeText())));
         // The size was measured from the texts: it goes with the side whose texts the node ends
         // with. Where both sides hold the same texts, it is merged as a field of its own.
-        const bool sameTexts = ours.NodeType() == theirs.NodeType() && ours.NodeText() == theirs.NodeText();
+        const bool sameTexts =
+            ours.NodeType() == theirs.NodeType() && ours.NodeText() == theirs.NodeText();
         const bool theirsTexts = sameTexts ? Choose(base.HalfExtent, ours.HalfExtent,
                                                     theirs.HalfExtent) == Source::Theirs
                                            : node.typeFrom->NodeType() == theirs.NodeType() &&

@@ -476,7 +476,7 @@ TEST_F(CanvasDrawingTest, ScaledDcMeasuresInTheNodeFontWhateverFontItHeld)
 
     node->HalfExtent = wxPoint(1, 1);
     dc.SetFont(other);
-    Canvas()->Render(dc);
+    Canvas()->Paint(dc);
     EXPECT_EQ(node->HalfExtent, expected) << "Render";
 }
 
@@ -870,7 +870,7 @@ TEST_F(HiddenObjectsTest, AScaledDcHidesNothing)
     wxBitmap bitmap(400, 300, 24);
     wxMemoryDC dc(bitmap);
     dc.SetUserScale(2, 2);
-    Canvas()->Render(dc);
+    Canvas()->Paint(dc);
     EXPECT_EQ(Canvas()->LastPaint().nodes, 3u);
 }
 
@@ -938,7 +938,7 @@ protected:
         wxBitmap bitmap(size.x, size.y, 24);
         {
             wxMemoryDC dc(bitmap);
-            m_reference->Render(dc);
+            m_reference->Paint(dc);
         }
         return bitmap.ConvertToImage();
     }
@@ -1076,7 +1076,8 @@ protected:
             switch (Next(5))
             {
             case 0:
-                node->SetPosition(wxPoint(Next(client.x + 1600) - 800, Next(client.y + 1200) - 600));
+                node->SetPosition(
+                    wxPoint(Next(client.x + 1600) - 800, Next(client.y + 1200) - 600));
                 break;
             case 1:
                 node->SetSelected(!node->IsSelected());
@@ -1171,9 +1172,10 @@ TEST_F(KeptDrawingTest, NodesNeverMeasuredAreSizedWhenHitOrSaved)
     EXPECT_FALSE(far->IsSelected());
     EXPECT_EQ(far->HalfExtent, wxPoint(112, 91)) << "the hit test sizes it first"; // 17 + 40 + 2 * 17
 
-    far->HalfExtent = wxPoint(300, 200);
+    // Its label taken away, as the properties panel would: the size of the near node, whose
+    // label is empty too.
+    far->SetNodeText("");
     Canvas()->m_panOffset = wxPoint(0, 0);
-    Canvas()->Refresh();
     Painted();
-    EXPECT_EQ(far->HalfExtent, wxPoint(112, 91)) << "once measured, a repaint sizes it again";
+    EXPECT_EQ(far->HalfExtent, wxPoint(112, 57)) << "once measured, a repaint sizes it again";
 }

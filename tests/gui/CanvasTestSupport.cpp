@@ -30,7 +30,7 @@ wxImage CanvasTest::RenderImage()
     wxBitmap bitmap(size.x, size.y, 24);
     {
         wxMemoryDC dc(bitmap);
-        Canvas()->Render(dc);
+        Canvas()->Paint(dc);
     }
     return bitmap.ConvertToImage();
 }

@@ -228,7 +228,8 @@ TEST_P(DragAcrossTheEdgeTest, EndsWhereTheButtonCameUp)
 
     const wxPoint travel(10, 0);
     const auto ended = [&] {
-        return c.button == 1 ? m_node->Position() == start + travel : Canvas()->m_panOffset == travel;
+        return c.button == 1 ? m_node->Position() == start + travel
+                             : Canvas()->m_panOffset == travel;
     };
     EXPECT_TRUE(HandleEventsUntil(ended))
         << "node at " << m_node->Position() << ", pan " << Canvas()->m_panOffset;

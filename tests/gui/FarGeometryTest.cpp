@@ -37,7 +37,7 @@ protected:
         wxBitmap bitmap(size.x, size.y, 24);
         {
             wxMemoryDC dc(bitmap);
-            Canvas()->Render(dc);
+            Canvas()->Paint(dc);
         }
         return bitmap.ConvertToImage();
     }

@@ -102,10 +102,10 @@ protected:
         return WindowPixels(*Canvas());
     }
 
-    /// A paint event that draws the whole view again.
+    /// A paint event that draws the whole view again from the graph, as the first one does.
     wxImage WholePaintEvent()
     {
-        Canvas()->DropKeptLayers();
+        Canvas()->ForgetKeptScene();
         return PaintEvent();
     }
 };
@@ -158,15 +158,15 @@ TEST_P(LookTableTest, KeptPictureAfterTheChangeIsTheWholeRedraw)
 
 TEST_F(LookTableTest, AWriteByAnotherWindowIsSeenByTheCanvasOwnNextPaint)
 {
-    // The paint after the canvas's own drag step looks only at what the canvas noted, unless
-    // something else happened since: here another window's handler renames a node and asks
-    // for no repaint.
+    // The paint after the canvas's own drag step looks only at the nodes the graph told it
+    // of: here another window's handler renames a node and asks for no repaint.
     LookScene scene = Build();
     WholePaintEvent();
     const wxPoint grip = BodyCentre(scene.leaf);
     LeftPress(grip);
     PaintEvent();
-    m_frame->Bind(kOutsideWrite, [&scene](wxCommandEvent&) { scene.loose->SetNodeText("renamed"); });
+    m_frame->Bind(kOutsideWrite,
+                  [&scene](wxCommandEvent&) { scene.loose->SetNodeText("renamed"); });
     wxCommandEvent write(kOutsideWrite);
     write.SetEventObject(m_frame);
     m_frame->HandleWindowEvent(write);
@@ -208,15 +208,23 @@ TEST_F(LookTableTest, KeptPictureAfterAPanIsTheWholeRedraw)
 INSTANTIATE_TEST_SUITE_P(
     EveryAttribute, LookTableTest,
     ::testing::Values(
-        LookRow{"position", [](LookScene& s) { s.branch->SetPosition(s.branch->Position() + wxPoint(37, 21)); }},
+        LookRow{"position", [](LookScene& s)
+                { s.branch->SetPosition(s.branch->Position() + wxPoint(37, 21)); }},
         LookRow{"selected", [](LookScene& s) { s.leaf->SetSelected(true); }},
         LookRow{"head", [](LookScene& s) { gNodeGraph.MakeOnlyHead(s.branch); }},
         LookRow{"unlinked", [](LookScene& s) { s.grandchild->DetachFromParent(); }},
         LookRow{"type", [](LookScene& s) { s.branch->SetNodeType("Selector"); }},
         LookRow{"label", [](LookScene& s) { s.leaf->SetNodeText("Patrol the far walls"); }},
-        LookRow{"linkOrder",
-                [](LookScene& s) { s.head->SwapChildren(0, 1); }},
+        LookRow{"linkOrder", [](LookScene& s) { s.head->SwapChildren(0, 1); }},
         LookRow{"linkAdded", [](LookScene& s) { gNodeGraph.Link(s.branch, s.loose); }},
         LookRow{"linkRemoved", [](LookScene& s) { s.branch->DetachFromParent(); }},
+        // The branch's title then counts it first among the head's children.
+        LookRow{"earlierSiblingUnlinked", [](LookScene& s) { s.leaf->DetachFromParent(); }},
+        LookRow{"earlierSiblingDeleted",
+                [](LookScene& s)
+                {
+                    s.leaf->SetSelected(true);
+                    gNodeGraph.DeleteSelected();
+                }},
         LookRow{"parentSelected", [](LookScene& s) { s.branch->SetSelected(true); }}),
     [](const ::testing::TestParamInfo<LookRow>& row) { return row.param.attribute; });

@@ -119,7 +119,8 @@ TEST_F(CullingTest, LinkWhoseArrowheadAloneReachesTheViewIsDrawn)
     Node* child = Make("Action", 300, 0);
     parent->AddChild(child);
     Layout();
-    child->SetPosition(child->Position() + wxPoint(300, -8) - TopConnectorCentre(*child, wxPoint(0, 0)));
+    child->SetPosition(child->Position() + wxPoint(300, -8) -
+                       TopConnectorCentre(*child, wxPoint(0, 0)));
     ASSERT_EQ(TopConnectorCentre(*child, wxPoint(0, 0)), wxPoint(300, -8));
 
     CanvasProbe(*Canvas()).m_cullToView = false;

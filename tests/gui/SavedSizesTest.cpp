@@ -52,7 +52,7 @@ protected:
         wxBitmap bitmap(Canvas()->GetClientSize().x, Canvas()->GetClientSize().y, 24);
         {
             wxMemoryDC dc(bitmap);
-            Canvas()->Render(dc);
+            Canvas()->Paint(dc);
         }
         probe.m_cullToView = true;
         std::map<std::uint32_t, wxPoint> sizes;

@@ -106,7 +106,8 @@ TEST_P(CanLinkTest, LinksOnlyWhereTheTreeStaysATreeOfLiveNodes)
     EXPECT_EQ(graph.CanLink(parent, child), c.allowed);
 
     const Links before = Snapshot();
-    const std::vector<Node*> siblings = parent != nullptr ? parent->Children() : std::vector<Node*>{};
+    const std::vector<Node*> siblings =
+        parent != nullptr ? parent->Children() : std::vector<Node*>{};
     EXPECT_EQ(graph.Link(parent, child), c.allowed);
     if (!c.allowed)
     {

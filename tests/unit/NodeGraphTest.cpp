@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -329,6 +331,136 @@ TEST_F(NodeGraphTest, SwappedNodesBelongToTheirNewGraph)
     graph.Clear();
     EXPECT_TRUE(graph.Nodes.empty());
 }
+
+/// What a listener heard: for each node, every change told of it, or'ed together.
+struct ChangeRecorder : NodeGraphListener
+{
+    std::map<const Node*, int> heard;
+    void OnNodeGraphCleared() override {}
+    void OnNodeChanged(const Node& node, std::uint8_t what) override { heard[&node] |= what; }
+};
+
+struct ChangeRow
+{
+    const char* name;
+    /// Changes the graph of head (children a, b, c) and the loose node d; returns what every
+    /// node should have been told, by name.
+    std::function<std::map<char, int>(NodeGraph&, std::map<char, Node*>&)> change;
+};
+
+class NodeChangeTest : public ::testing::TestWithParam<ChangeRow>
+{
+};
+
+TEST_P(NodeChangeTest, EveryNodeWhosePictureChangesIsToldAndNoOtherOne)
+{
+    NodeGraph graph;
+    std::map<char, Node*> n;
+    n['h'] = graph.CreateNode("Selector");
+    for (const char name : {'a', 'b', 'c'})
+    {
+        n[name] = graph.CreateNode("Action");
+        n['h']->AddChild(n[name]);
+    }
+    n['d'] = graph.CreateNode("Sequence");
+    n['h']->SetHead(true);
+    ChangeRecorder recorder;
+    graph.AddListener(&recorder);
+    const std::map<char, int> expected = GetParam().change(graph, n);
+    std::map<char, int> heard;
+    for (const auto& [node, what] : recorder.heard)
+    {
+        char name = '?';
+        for (const auto& [each, named] : n)
+            if (named == node)
+                name = each;
+        heard[name] = what;
+    }
+    EXPECT_EQ(heard, expected);
+    graph.RemoveListener(&recorder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, NodeChangeTest,
+    ::testing::Values(
+        ChangeRow{"Move",
+                  [](NodeGraph&, std::map<char, Node*>& n) -> std::map<char, int>
+                  {
+                      n['a']->SetPosition(wxPoint(10, 20));
+                      return {{'a', kNodeMoved}};
+                  }},
+        ChangeRow{"SameValuesTellNobody",
+                  [](NodeGraph& g, std::map<char, Node*>& n) -> std::map<char, int>
+                  {
+                      n['a']->SetPosition(n['a']->Position());
+                      n['a']->SetNodeText("");
+                      n['a']->SetNodeType("Action");
+                      n['a']->SetSelected(false);
+                      n['h']->SetHead(true);
+                      g.MakeOnlyHead(n['h']);
+                      n['d']->ForgetParent();
+                      return {};
+                  }},
+        ChangeRow{"TextsAndFlags",
+                  [](NodeGraph&, std::map<char, Node*>& n) -> std::map<char, int>
+                  {
+                      n['a']->SetNodeText("Patrol");
+                      n['b']->SetNodeType("Sequence");
+                      n['c']->SetSelected(true);
+                      return {{'a', kNodeRestyled}, {'b', kNodeRestyled}, {'c', kNodeRestyled}};
+                  }},
+        ChangeRow{"NewHead",
+                  [](NodeGraph& g, std::map<char, Node*>& n) -> std::map<char, int>
+                  {
+                      g.MakeOnlyHead(n['d']);
+                      return {{'h', kNodeRestyled}, {'d', kNodeRestyled}};
+                  }},
+        ChangeRow{"Link",
+                  [](NodeGraph& g, std::map<char, Node*>& n) -> std::map<char, int>
+                  {
+                      EXPECT_TRUE(g.Link(n['h'], n['d']));
+                      return {{'h', kNodeRelinked}, {'d', kNodeRelinked}};
+                  }},
+        // The children after it move up a place, which their titles show.
+        ChangeRow{"DetachTheMiddleChild",
+                  [](NodeGraph&, std::map<char, Node*>& n) -> std::map<char, int>
+                  {
+                      n['b']->DetachFromParent();
+                      return {{'h', kNodeRelinked}, {'b', kNodeRelinked}, {'c', kNodeRelinked}};
+                  }},
+        ChangeRow{"DeleteTheFirstChild",
+                  [](NodeGraph& g, std::map<char, Node*>& n) -> std::map<char, int>
+                  {
+                      n['a']->SetSelected(true);
+                      g.DeleteSelected();
+                      return {{'a', kNodeRestyled | kNodeDeleted},
+                              {'h', kNodeRelinked},
+                              {'b', kNodeRelinked},
+                              {'c', kNodeRelinked}};
+                  }},
+        ChangeRow{"DeleteTheParent",
+                  [](NodeGraph& g, std::map<char, Node*>& n) -> std::map<char, int>
+                  {
+                      n['h']->SetSelected(true);
+                      g.DeleteSelected();
+                      return {{'h', kNodeRestyled | kNodeDeleted},
+                              {'a', kNodeRelinked},
+                              {'b', kNodeRelinked},
+                              {'c', kNodeRelinked}};
+                  }},
+        ChangeRow{"Reorder",
+                  [](NodeGraph&, std::map<char, Node*>& n) -> std::map<char, int>
+                  {
+                      n['h']->SwapChildren(0, 2);
+                      return {{'h', kNodeRelinked}, {'a', kNodeRelinked}, {'c', kNodeRelinked}};
+                  }},
+        ChangeRow{"Create",
+                  [](NodeGraph& g, std::map<char, Node*>& n) -> std::map<char, int>
+                  {
+                      n['e'] = g.CreateNode("Action");
+                      return {{'e', kNodeCreated}};
+                  }}),
+    [](const ::testing::TestParamInfo<ChangeRow>& row) { return row.param.name; });
 
 TEST(LinkOrders, AgreesWithLinkOrderForEveryNode)
 {

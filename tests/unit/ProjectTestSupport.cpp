@@ -21,12 +21,12 @@ std::string DescribeGraphFully(const NodeGraph& graph)
     for (const auto& owned : graph.Nodes)
     {
         const Node& n = *owned;
-        out << &n << " type=" << n.NodeType() << " text=" << n.NodeText() << " pos=" << n.Position().x
-            << "," << n.Position().y << " ext=" << n.HalfExtent.x << "," << n.HalfExtent.y
-            << " drag=" << n.DragOrigin.x << "," << n.DragOrigin.y << " deleted=" << n.IsDeleted()
-            << " selected=" << n.IsSelected() << " head=" << n.IsHead() << " tag=" << n.Tag
-            << " parentTag=" << n.ParentTag << " index=" << n.Index << " parent=" << n.Parent()
-            << " children=";
+        out << &n << " type=" << n.NodeType() << " text=" << n.NodeText()
+            << " pos=" << n.Position().x << "," << n.Position().y << " ext=" << n.HalfExtent.x
+            << "," << n.HalfExtent.y << " drag=" << n.DragOrigin.x << "," << n.DragOrigin.y
+            << " deleted=" << n.IsDeleted() << " selected=" << n.IsSelected()
+            << " head=" << n.IsHead() << " tag=" << n.Tag << " parentTag=" << n.ParentTag
+            << " index=" << n.Index << " parent=" << n.Parent() << " children=";
         for (const Node* child : n.Children())
             out << child << ";";
         out << "\n";
