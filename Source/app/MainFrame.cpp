@@ -198,8 +198,6 @@ void MainFrame::OnNew(wxCommandEvent& WXUNUSED(event))
     m_projectPath = kDefaultProjectPath;
     SetTitle(wxGetTranslation(kUntitledTitle));
     gNodeGraph.Clear();
-    if (gSpriteSheetPanel != nullptr)
-        gSpriteSheetPanel->Refresh(true, nullptr);
 }
 
 void MainFrame::OnOpen(wxCommandEvent& WXUNUSED(event))
@@ -249,8 +247,6 @@ bool MainFrame::LoadProject()
                       "Open failed", this);
         return false;
     }
-    if (gSpriteSheetPanel != nullptr)
-        gSpriteSheetPanel->Refresh(true, nullptr);
     return true;
 }
 

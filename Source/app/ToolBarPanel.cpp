@@ -61,5 +61,4 @@ void ToolBarPanel::CreateNodeAtViewCentre(const std::string& type)
     const wxPoint& pan = gSpriteSheetPanel->m_panOffset;
     node->SetPosition(wxPoint(static_cast<int>(client.GetWidth() * 0.5) - pan.x,
                               static_cast<int>(client.GetHeight() * 0.5) - pan.y));
-    gSpriteSheetPanel->Refresh(true, nullptr);
 }

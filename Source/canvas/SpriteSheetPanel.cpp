@@ -58,6 +58,7 @@ void SpriteSheetPanel::OnNodeGraphCleared()
     m_dragged = DraggedNodes();
     m_linking = m_relinking = m_bandSelecting = false;
     m_currentNode = m_linkSource = m_relinkSource = nullptr;
+    AskRepaint();
 }
 
 void SpriteSheetPanel::OnNodeChanged(const Node& node, std::uint8_t what)
@@ -65,11 +66,16 @@ void SpriteSheetPanel::OnNodeChanged(const Node& node, std::uint8_t what)
     m_scene.Note(node, what);
     if ((what & ~kNodeMoved) != 0)
         m_dragged.Forget();
-    if (!m_repaintAsked)
-    {
-        m_repaintAsked = true;
-        Refresh();
-    }
+    AskRepaint();
+}
+
+void SpriteSheetPanel::AskRepaint()
+{
+    // Once between repaints: a change to many nodes asks once.
+    if (m_repaintAsked)
+        return;
+    m_repaintAsked = true;
+    Refresh();
 }
 
 bool SpriteSheetPanel::MayMeet(Node& node, const wxPoint& a, const wxPoint& b)

@@ -49,7 +49,8 @@ public:
     /// a, b in canvas coordinates; see Node::SelectByBand.
     Node* SelectNodesInBand(const wxPoint& a, const wxPoint& b);
 
-    /// Forgets the interaction state and everything kept for drawing the graph.
+    /// Forgets the interaction state and everything kept for drawing the graph, and asks for a
+    /// repaint.
     void OnNodeGraphCleared() override;
     /// Notes the change for the next repaint and asks for one.
     void OnNodeChanged(const Node& node, std::uint8_t what) override;
@@ -112,6 +113,8 @@ private:
     /// What a motion to client point p changes, with those buttons down: the pan, the moved
     /// nodes and the free end of the band or link. Asks for no repaint.
     void FollowPointer(const wxPoint& p, bool leftDown, bool middleDown);
+    /// Asks the toolkit for a paint event, unless one has been asked for since the last.
+    void AskRepaint();
     /// Before a hit test in the box of a and b (canvas coordinates): sizes the node if a
     /// repaint would have and it may meet the box; false when it certainly misses it.
     bool MayMeet(Node& node, const wxPoint& a, const wxPoint& b);

@@ -877,8 +877,8 @@ TEST_F(HiddenObjectsTest, AScaledDcHidesNothing)
 // --- Kept drawing: random edits, pans and drags -------------------------------------------
 
 /// The canvas keeps its picture between paints and draws only what changed; after every step
-/// of a random sequence of edits (through events, or written to the nodes and followed by a
-/// Refresh, as the side panels do), pans and drags, what a paint event shows must be what a
+/// of a random sequence of edits (through events, or written to the nodes, as the side panels
+/// write them), pans and drags, what a paint event shows must be what a
 /// canvas of its own, drawing everything one by one, shows.
 class KeptDrawingTest : public CanvasTest
 {
