@@ -137,7 +137,7 @@ void BuildGraph(const Project& project, NodeGraph& graph)
         Node* node = built.CreateNode(std::string_view(record.type, record.typeLength));
         node->NodeText.assign(record.text, record.textLength);
         node->Position = record.position;
-        node->HalfExtent = record.halfExtent;
+        node->m_halfExtent = record.halfExtent;
         node->IsHead = record.isHead;
         node->Tag = record.tag;
         node->ParentTag = -1;

@@ -18,6 +18,13 @@
 
 class wxDC;
 class wxFont;
+class NodeGraph;
+struct Node;
+namespace ProjectLoading
+{
+struct Project;
+void BuildGraph(const Project& project, NodeGraph& graph);
+} // namespace ProjectLoading
 
 /// The one type string that makes a function (leaf) node; every other type is a branch node.
 inline constexpr const char* kFunctionNodeType = "Action";
@@ -40,7 +47,10 @@ struct Node
     std::vector<Node*> Children; ///< in link order
     std::string NodeType;
     wxPoint Position{0, 0};      ///< top-left corner of the body in canvas coordinates
-    wxPoint HalfExtent{100, 50}; ///< the whole width and height of the body, despite the name
+    /// The whole width and height of the body, despite the name: what the scene's NodeSizes
+    /// (scene/NodeSizes.h) last worked out from the node's measured texts, or what a project
+    /// file gave it.
+    const wxPoint& HalfExtent() const { return m_halfExtent; }
     wxPoint DragOrigin{0, 0};    ///< Position when the current drag began
     std::string NodeText;
     bool IsDeleted = false;
@@ -80,6 +90,18 @@ struct Node
     void Draw(wxDC& dc, const wxPoint& pan, const wxFont& font);
     /// Draws the links from this node to each of its children, in order.
     void DrawLinks(wxDC& dc, const wxPoint& pan) const;
+
+private:
+    // Who may set the size: NodeSizes, which sizes a node from its texts, and the two that
+    // take a size from a project file, the reader and the merge. Tests that need a size no
+    // drawing gives set it through NodeSizeProbe (tests/common/NodeSizeProbe.h).
+    friend class NodeSizes;
+    friend void ProjectLoading::BuildGraph(const ProjectLoading::Project& project,
+                                           NodeGraph& graph);
+    friend void TakeMergedSize(Node& made, const Node& side);
+    friend class NodeSizeProbe;
+
+    wxPoint m_halfExtent{100, 50};
 };
 
 /// Ends the life of a node in a graph's NodeStorage; the storage frees the memory itself.

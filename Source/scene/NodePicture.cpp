@@ -77,12 +77,6 @@ ScreenPoint NodeSizeFor(const NodeTextSizes& texts)
     return {w, h};
 }
 
-void SizeNode(Node& node, const NodeTextSizes& texts)
-{
-    const ScreenPoint size = NodeSizeFor(texts);
-    node.HalfExtent = wxPoint(static_cast<int>(size.x), static_cast<int>(size.y));
-}
-
 std::int64_t NodeInkMargin(std::int64_t titleHeight, std::int64_t labelHeight)
 {
     return 8 + titleHeight + labelHeight;
@@ -102,7 +96,7 @@ ScreenPoint NodeOrigin(const Node& node, std::int64_t panX, std::int64_t panY)
 ScreenBox BodyBox(const Node& node, std::int64_t panX, std::int64_t panY)
 {
     const ScreenPoint at = NodeOrigin(node, panX, panY);
-    return {at.x, at.y, node.HalfExtent.x, node.HalfExtent.y};
+    return {at.x, at.y, node.HalfExtent().x, node.HalfExtent().y};
 }
 
 namespace
@@ -164,8 +158,8 @@ NodeLook LookOfNode(const Node& node, unsigned linkOrder, const MeasuredTexts& t
     look.texts = texts.sizes;
     look.type = texts.type;
     look.label = texts.label;
-    look.width = node.HalfExtent.x;
-    look.height = node.HalfExtent.y;
+    look.width = node.HalfExtent().x;
+    look.height = node.HalfExtent().y;
     look.linkOrder = linkOrder;
     look.outline = node.IsSelected ? Palette::kSelected : Palette::kOutline;
     look.fill = node.IsHead ? Palette::kHeadFill : Palette::kFill;

@@ -78,12 +78,9 @@ inline constexpr int kConnectorSide = 20;
 
 /// The body's size for texts of these extents: at least 100 wide, 1.5 times the title and 20
 /// more than the label; the title's height plus 40 plus twice the label's. It grows with
-/// either text, so the size for bounds on the extents bounds the size for the extents.
+/// either text, so the size for bounds on the extents bounds the size for the extents. Nodes
+/// take their sizes by it through NodeSizes (scene/NodeSizes.h).
 ScreenPoint NodeSizeFor(const NodeTextSizes& texts);
-
-/// Sets the node's HalfExtent to the size for its texts measured as `texts`. The one writer of
-/// a node's size, but for the project reader, which takes what the file says.
-void SizeNode(Node& node, const NodeTextSizes& texts);
 
 /// How far ink may reach beyond a node's shapes: text overhanging its extent (up to a line of
 /// each text's height) and the pen.

@@ -14,6 +14,11 @@
 #include <algorithm>
 #include <unordered_map>
 
+/// Gives the merged node `made` the size `side` was loaded with: the one of the side whose
+/// texts it takes.
+void TakeMergedSize(Node& made, const Node& side);
+void TakeMergedSize(Node& made, const Node& side) { made.m_halfExtent = side.m_halfExtent; }
+
 namespace
 {
 /// Where a merged value came from.
@@ -314,8 +319,8 @@ private:
         // The size was measured from the texts: it goes with the side whose texts the node ends
         // with. Where both sides hold the same texts, it is merged as a field of its own.
         const bool sameTexts = ours.NodeType == theirs.NodeType && ours.NodeText == theirs.NodeText;
-        const bool theirsTexts = sameTexts ? Choose(base.HalfExtent, ours.HalfExtent,
-                                                    theirs.HalfExtent) == Source::Theirs
+        const bool theirsTexts = sameTexts ? Choose(base.HalfExtent(), ours.HalfExtent(),
+                                                    theirs.HalfExtent()) == Source::Theirs
                                            : node.typeFrom->NodeType == theirs.NodeType &&
                                                  node.textFrom->NodeText == theirs.NodeText;
         node.extentFrom = theirsTexts ? &theirs : &ours;
@@ -592,7 +597,7 @@ private:
             Node* made = merged.CreateNode(node.typeFrom->NodeType);
             made->NodeText = node.textFrom->NodeText;
             made->Position = node.position;
-            made->HalfExtent = node.extentFrom->HalfExtent;
+            TakeMergedSize(*made, *node.extentFrom);
             made->IsHead = node.isHead;
             made->Tag = node.tag;
         }

@@ -40,7 +40,7 @@ protected:
         EXPECT_TRUE(LoadProjectText(text, saved).ok) << text;
         std::map<std::uint32_t, wxPoint> sizes;
         for (const auto& node : saved.Nodes)
-            sizes[node->Tag] = node->HalfExtent;
+            sizes[node->Tag] = node->HalfExtent();
         return sizes;
     }
 
@@ -58,7 +58,7 @@ protected:
         std::map<std::uint32_t, wxPoint> sizes;
         for (const auto& node : gNodeGraph.Nodes)
             if (!node->IsDeleted)
-                sizes[node->Tag] = node->HalfExtent;
+                sizes[node->Tag] = node->HalfExtent();
         return sizes;
     }
 

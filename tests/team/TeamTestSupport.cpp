@@ -158,8 +158,8 @@ std::string Describe(const NodeGraph& graph)
         if (node->IsDeleted)
             continue;
         out << node->Tag << " " << node->NodeType << " \"" << node->NodeText << "\" ("
-            << node->Position.x << ", " << node->Position.y << ") " << node->HalfExtent.x << "x"
-            << node->HalfExtent.y << (node->IsHead ? " root" : "") << " under " << node->ParentTag
+            << node->Position.x << ", " << node->Position.y << ") " << node->HalfExtent().x << "x"
+            << node->HalfExtent().y << (node->IsHead ? " root" : "") << " under " << node->ParentTag
             << " children";
         for (const Node* child : node->Children)
             out << " " << child->Tag;
