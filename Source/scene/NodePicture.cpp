@@ -69,14 +69,6 @@ std::uint64_t NodeTitleLength(std::uint64_t typeLength, unsigned linkOrder)
     return typeLength + 3 + digits;
 }
 
-ScreenPoint NodeSizeFor(const NodeTextSizes& texts)
-{
-    const int w = std::max(static_cast<int>(std::max(100.0, texts.title.width * 1.5)),
-                           texts.label.width + 20);
-    const int h = texts.title.height + 40 + 2 * texts.label.height;
-    return {w, h};
-}
-
 std::int64_t NodeInkMargin(std::int64_t titleHeight, std::int64_t labelHeight)
 {
     return 8 + titleHeight + labelHeight;

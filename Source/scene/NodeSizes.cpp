@@ -2,8 +2,17 @@
 
 #include "model/Node.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
+
+ScreenPoint NodeSizeFor(const NodeTextSizes& texts)
+{
+    const int w = std::max(static_cast<int>(std::max(100.0, texts.title.width * 1.5)),
+                           texts.label.width + 20);
+    const int h = texts.title.height + 40 + 2 * texts.label.height;
+    return {w, h};
+}
 
 bool NodeTextMeasurer::Remembered(const Node&, unsigned, MeasuredTexts&) const { return false; }
 

@@ -14,6 +14,11 @@
 struct Node;
 class NodeGraph;
 
+/// The body's size for texts of these extents: at least 100 wide, 1.5 times the title and 20
+/// more than the label; the title's height plus 40 plus twice the label's. It grows with
+/// either text, so the size for bounds on the extents bounds the size for the extents.
+ScreenPoint NodeSizeFor(const NodeTextSizes& texts);
+
 /// Measures a node's two texts in the node font.
 class NodeTextMeasurer
 {
