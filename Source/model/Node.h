@@ -19,7 +19,6 @@
 class wxDC;
 class wxFont;
 class NodeGraph;
-struct Node;
 namespace ProjectLoading
 {
 struct Project;
