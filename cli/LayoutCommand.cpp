@@ -8,13 +8,13 @@
 #include "layout/GraphLayout.h"
 #include "model/Node.h"
 #include "render/PangoText.h"
-#include "render/TreePicture.h"
+#include "scene/NodeSizes.h"
 
 bool MeasureAndLayOut(NodeGraph& graph, const std::string& name)
 {
     PangoTextMeasurer measurer;
-    // The picture sizes every node from its measured texts, as the canvas does before a save.
-    const TreePicture sized(graph, measurer);
+    // Every node at the size the canvas draws it, as a save from the editor writes it.
+    NodeSizes(measurer).SizeAll(graph);
     std::string error;
     if (!LayOutGraph(graph, error))
     {
@@ -39,7 +39,7 @@ int LayoutCommand(const std::string& projectOperand, const std::string& output, 
     offsets.reserve(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i)
     {
-        places.push_back({nodes[i]->Position(), nodes[i]->HalfExtent});
+        places.push_back({nodes[i]->Position(), nodes[i]->HalfExtent()});
         offsets.push_back(project.Sources().nodes[i].offset);
     }
     const std::string& text = project.WholeText();

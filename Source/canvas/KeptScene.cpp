@@ -147,10 +147,9 @@ void KeptScene::SetEnds(KeptLink& link)
     link.look = DescribeLink(parent, start, end);
 }
 
-void KeptScene::MeasureInto(KeptNode& kept, Node& node, wxDC& measureDc, RenderState& render) const
+void KeptScene::MeasureInto(KeptNode& kept, Node& node, NodeSizes& sizes) const
 {
-    const MeasuredTexts texts = render.MeasureRuns(measureDc, node, kept.linkOrder);
-    SizeNode(node, texts.sizes);
+    const MeasuredTexts texts = sizes.Size(node, kept.linkOrder);
     kept.look = LookOfNode(node, kept.linkOrder, texts);
     kept.flags |= kMeasured;
 }
@@ -159,7 +158,7 @@ void KeptScene::Measure(std::uint32_t slot, Node& node, unsigned linkOrder)
 {
     KeptNode& kept = m_nodes[slot];
     kept.linkOrder = linkOrder;
-    MeasureInto(kept, node, *m_measureDc, *m_render);
+    MeasureInto(kept, node, *m_sizes);
     const SceneBox box = NodeBox(kept);
     m_nodeIndex.Set(slot, box);
     Damage(box);
@@ -196,18 +195,17 @@ bool KeptScene::Record(std::uint32_t slot, unsigned linkOrder)
     {
         now.flags = kLive;
         MeasuredTexts texts;
-        bool measured = m_render->RememberedRuns(node, linkOrder, texts);
+        bool measured = m_sizes->SizeIfRemembered(node, linkOrder, texts);
         textsChanged = !measured && kept.node == &node && (kept.flags & kMeasured) != 0;
         // Texts other than printable ASCII have no bound from their length.
         if (!measured && (textsChanged || !HasKnownInk(node.NodeType()) ||
                           !HasKnownInk(node.NodeText()) || NodeBox(now).Meets(ViewBox())))
         {
-            texts = m_render->MeasureRuns(*m_measureDc, node, linkOrder);
+            texts = m_sizes->Size(node, linkOrder);
             measured = true;
         }
         if (measured)
         {
-            SizeNode(node, texts.sizes);
             now.look = LookOfNode(node, linkOrder, texts);
             now.flags |= kMeasured;
         }
@@ -522,11 +520,11 @@ bool KeptScene::Paint(wxDC& dc, const NodeGraph& graph, RenderState& render, con
     m_drew = Counts();
     m_damage.clear();
     m_damageMerged = false;
-    if (!m_measureBitmap.IsOk())
-        m_measureBitmap = wxBitmap(1, 1, 24);
-    wxMemoryDC measureDc(m_measureBitmap);
-    m_measureDc = &measureDc;
+    wxMemoryDC measureDc(MeasureBitmap());
     render.PrepareExtents(measureDc, font);
+    CanvasTextMeasurer measurer(render, measureDc);
+    NodeSizes sizes(measurer);
+    m_sizes = &sizes;
     m_bounds = render.Bounds(measureDc);
     try
     {
@@ -563,11 +561,11 @@ bool KeptScene::Paint(wxDC& dc, const NodeGraph& graph, RenderState& render, con
     catch (...)
     {
         // Half-made records would show stale pixels later: start afresh next time.
-        m_measureDc = nullptr;
+        m_sizes = nullptr;
         Forget();
         throw;
     }
-    m_measureDc = nullptr;
+    m_sizes = nullptr;
     drew = m_drew;
     m_layers.Composite(dc);
     return true;
@@ -606,6 +604,13 @@ void KeptScene::ShiftPixels(const wxPoint& by)
     m_damage.push_back(wxRect(0, std::max(by.y - kPad, 0), size.x, 1 + 2 * kPad).Intersect(view));
 }
 
+wxBitmap& KeptScene::MeasureBitmap()
+{
+    if (!m_measureBitmap.IsOk())
+        m_measureBitmap = wxBitmap(1, 1, 24);
+    return m_measureBitmap;
+}
+
 bool KeptScene::MayMeet(Node& node, const SceneBox& area, RenderState& render, const wxFont& font)
 {
     const std::uint32_t slot = node.Slot;
@@ -621,11 +626,11 @@ bool KeptScene::MayMeet(Node& node, const SceneBox& area, RenderState& render, c
     now.textLength = Length(node.NodeText());
     if (!NodeBox(now).Meets(area))
         return false;
-    if (!m_measureBitmap.IsOk())
-        m_measureBitmap = wxBitmap(1, 1, 24);
-    wxMemoryDC measureDc(m_measureBitmap);
+    wxMemoryDC measureDc(MeasureBitmap());
     render.PrepareExtents(measureDc, font);
-    MeasureInto(kept, node, measureDc, render);
+    CanvasTextMeasurer measurer(render, measureDc);
+    NodeSizes sizes(measurer);
+    MeasureInto(kept, node, sizes);
     // Its box shrinks to the measured one; the index keeps the larger box until the node is
     // recorded again, which only costs a look at it.
     return true;
@@ -633,26 +638,11 @@ bool KeptScene::MayMeet(Node& node, const SceneBox& area, RenderState& render, c
 
 void KeptScene::SizeEveryNode(const NodeGraph& graph, RenderState& render, const wxFont& font)
 {
-    if (!m_measureBitmap.IsOk())
-        m_measureBitmap = wxBitmap(1, 1, 24);
-    wxMemoryDC measureDc(m_measureBitmap);
+    wxMemoryDC measureDc(MeasureBitmap());
     render.PrepareExtents(measureDc, font);
     // Every live node, recorded or not: one opened or made since the last repaint has no
-    // record yet, and one changed since then a stale one.
-    std::vector<std::uint32_t> linkOrders;
-    graph.LinkOrders(linkOrders);
-    for (size_t slot = 0; slot < graph.Nodes.size(); ++slot)
-    {
-        Node& node = *graph.Nodes[slot];
-        if (node.IsDeleted())
-            continue;
-        if (slot < m_nodes.size() && m_nodes[slot].node == &node &&
-            (m_nodes[slot].flags & (kLive | kMeasured)) == kLive &&
-            m_nodes[slot].linkOrder == linkOrders[slot])
-        {
-            MeasureInto(m_nodes[slot], node, measureDc, render);
-            continue;
-        }
-        SizeNode(node, render.MeasureRuns(measureDc, node, linkOrders[slot]).sizes);
-    }
+    // record yet, and one changed since then a stale one. The records follow at the next
+    // repaint, which finds the texts remembered.
+    CanvasTextMeasurer measurer(render, measureDc);
+    NodeSizes(measurer).SizeAll(graph);
 }

@@ -11,7 +11,7 @@
 //
 // Texts are measured only when needed: a node whose texts cannot reach the view (judged from
 // their lengths) keeps its HalfExtent until it can, is hit-tested, or the graph is saved
-// (MayMeet, SizeEveryNode, which size it as a repaint would).
+// (MayMeet, SizeEveryNode, which size it through NodeSizes as a repaint would).
 #ifndef KESTREL_KEPTSCENE_H
 #define KESTREL_KEPTSCENE_H
 
@@ -19,6 +19,7 @@
 #include "canvas/RenderState.h"
 #include "canvas/SceneIndex.h"
 #include "scene/NodePicture.h"
+#include "scene/NodeSizes.h"
 #include "scene/ScreenGeometry.h"
 
 #include <wx/bitmap.h>
@@ -102,7 +103,9 @@ private:
     bool Record(std::uint32_t slot, unsigned linkOrder);
     void Measure(std::uint32_t slot, Node& node, unsigned linkOrder);
     /// Sizes `node` from its texts and makes `kept` its measured record.
-    void MeasureInto(KeptNode& kept, Node& node, wxDC& measureDc, RenderState& render) const;
+    void MeasureInto(KeptNode& kept, Node& node, NodeSizes& sizes) const;
+    /// The bitmap of the DC that texts are measured on.
+    wxBitmap& MeasureBitmap();
     SceneBox NodeBox(const KeptNode& kept) const;
     SceneBox LinkBox(const KeptLink& link) const;
     /// Works out the link's ends when both nodes are measured (or not the graph's).
@@ -143,7 +146,7 @@ private:
     // This repaint's.
     const NodeGraph* m_graph = nullptr;
     RenderState* m_render = nullptr;
-    wxDC* m_measureDc = nullptr;
+    NodeSizes* m_sizes = nullptr; ///< sizes nodes from texts measured on a DC of m_measureBitmap
     RenderState::TextBounds m_bounds;
     View m_view;
     std::vector<wxRect> m_damage; ///< in client coordinates, within the view

@@ -1,6 +1,6 @@
 // Node drawing: the body with its connectors, the title and label, and the links to the
-// children, painted on a wxDC from the node's picture (scene/NodePicture.h). Sizes come from
-// the texts' extents, so every drawing also updates HalfExtent.
+// children, painted on a wxDC from the node's picture (scene/NodePicture.h). Node::Draw sizes
+// the node first (scene/NodeSizes.h), from its texts as the DC measures them.
 #include "canvas/NodeDraw.h"
 
 #include "canvas/DcPainter.h"
@@ -14,10 +14,30 @@
 
 #include <wx/dc.h>
 
-void SizeNodeTo(Node& node, const NodeTextExtents& texts) { SizeNode(node, TextSizesOf(texts)); }
-
 namespace
 {
+/// Texts measured on a DC through an extent cache of their own, remembering no node.
+class ExtentCacheMeasurer final : public EachTextMeasurer
+{
+public:
+    ExtentCacheMeasurer(TextExtentCache& extents, wxDC& dc) : m_extents(extents), m_dc(dc) {}
+
+private:
+    TextSize Title(const std::string& type, unsigned linkOrder) override
+    {
+        const wxSize size = m_extents.Title(m_dc, type, linkOrder);
+        return {size.x, size.y};
+    }
+    TextSize Label(const std::string& text) override
+    {
+        const wxSize size = m_extents.Label(m_dc, text);
+        return {size.x, size.y};
+    }
+
+    TextExtentCache& m_extents;
+    wxDC& m_dc;
+};
+
 bool ReachMeets(const ScreenBox& reach, const wxRect& area)
 {
     return BoxMeets(static_cast<double>(reach.left), static_cast<double>(reach.top),
@@ -26,11 +46,11 @@ bool ReachMeets(const ScreenBox& reach, const wxRect& area)
 }
 } // namespace
 
-bool NodeMayReach(const Node& node, const wxPoint& pan, const NodeTextExtents& texts,
+bool NodeMayReach(const Node& node, const wxPoint& pan, const NodeTextSizes& texts,
                   const wxRect& area)
 {
-    return ReachMeets(NodeReach(node, pan.x, pan.y, NodeInkMargin(texts.title.y, texts.label.y)),
-                      area);
+    return ReachMeets(
+        NodeReach(node, pan.x, pan.y, NodeInkMargin(texts.title.height, texts.label.height)), area);
 }
 
 bool LookMayReach(const NodeLook& look, const wxPoint& pan, const wxRect& area)
@@ -41,9 +61,9 @@ bool LookMayReach(const NodeLook& look, const wxPoint& pan, const wxRect& area)
     return ReachMeets(reach, area);
 }
 
-NodeLook LookWithOwnTexts(const Node& node, unsigned linkOrder, const NodeTextExtents& texts)
+NodeLook LookWithOwnTexts(const Node& node, unsigned linkOrder, const NodeTextSizes& texts)
 {
-    return LookOfNode(node, linkOrder, {TextSizesOf(texts), &node.NodeType(), &node.NodeText()});
+    return LookOfNode(node, linkOrder, {texts, &node.NodeType(), &node.NodeText()});
 }
 
 void DrawNodeLook(wxDC& dc, const NodeLook& look, const wxPoint& pan, const wxFont& font,
@@ -53,13 +73,6 @@ void DrawNodeLook(wxDC& dc, const NodeLook& look, const wxPoint& pan, const wxFo
     PaintNodeLook(painter, look, pan.x, pan.y, painter.Clip());
 }
 
-void DrawNodeAsSized(wxDC& dc, const Node& node, const wxPoint& pan, const wxFont& font,
-                     unsigned linkOrder, const NodeTextExtents& texts, const wxRect* visible,
-                     LongTextLayouts* longTexts)
-{
-    DrawNodeLook(dc, LookWithOwnTexts(node, linkOrder, texts), pan, font, visible, longTexts);
-}
-
 void Node::Draw(wxDC& dc, const wxPoint& pan, const wxFont& font)
 {
     if (IsDeleted())
@@ -67,10 +80,9 @@ void Node::Draw(wxDC& dc, const wxPoint& pan, const wxFont& font)
     TextExtentCache extents;
     extents.Prepare(dc, font);
     const unsigned linkOrder = LinkOrder();
-    const NodeTextExtents texts{extents.Title(dc, NodeType(), linkOrder),
-                                extents.Label(dc, NodeText())};
-    SizeNodeTo(*this, texts);
-    DrawNodeAsSized(dc, *this, pan, font, linkOrder, texts);
+    ExtentCacheMeasurer measurer(extents, dc);
+    const MeasuredTexts texts = NodeSizes(measurer).Size(*this, linkOrder);
+    DrawNodeLook(dc, LookOfNode(*this, linkOrder, texts), pan, font);
 }
 
 void Node::DrawLinks(wxDC& dc, const wxPoint& pan) const

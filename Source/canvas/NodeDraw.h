@@ -11,25 +11,18 @@
 class wxDC;
 class wxFont;
 struct Node;
-struct NodeTextExtents;
 class LongTextLayouts;
 
-/// Sets the node's HalfExtent to the size of a drawing with texts of these extents.
-void SizeNodeTo(Node& node, const NodeTextExtents& texts);
-/// Draws the node at its HalfExtent, with the title for `linkOrder`. Texts too long to draw
-/// whole at every repaint are drawn in the pieces of `longTexts` (the canvas's extent cache),
-/// only where they can reach `visible`; without both, whole. Only what can reach the DC's area
-/// is handed to the toolkit, cut to a box a little larger than it (scene/Clip.h).
-void DrawNodeAsSized(wxDC& dc, const Node& node, const wxPoint& pan, const wxFont& font,
-                     unsigned linkOrder, const NodeTextExtents& texts,
-                     const wxRect* visible = nullptr, LongTextLayouts* longTexts = nullptr);
-/// Draws `look` seen with `pan`; texts as DrawNodeAsSized draws them.
+/// Draws `look` seen with `pan`. Texts too long to draw whole at every repaint are drawn in the
+/// pieces of `longTexts` (the canvas's extent cache), only where they can reach `visible`;
+/// without both, whole. Only what can reach the DC's area is handed to the toolkit, cut to a
+/// box a little larger than it (scene/Clip.h).
 void DrawNodeLook(wxDC& dc, const NodeLook& look, const wxPoint& pan, const wxFont& font,
                   const wxRect* visible = nullptr, LongTextLayouts* longTexts = nullptr);
 /// The look of a node drawn with its own strings (not remembered between repaints).
-NodeLook LookWithOwnTexts(const Node& node, unsigned linkOrder, const NodeTextExtents& texts);
+NodeLook LookWithOwnTexts(const Node& node, unsigned linkOrder, const NodeTextSizes& texts);
 /// Whether a drawing at the node's HalfExtent could put a pixel into `area`.
-bool NodeMayReach(const Node& node, const wxPoint& pan, const NodeTextExtents& texts,
+bool NodeMayReach(const Node& node, const wxPoint& pan, const NodeTextSizes& texts,
                   const wxRect& area);
 /// Whether `look`, seen with `pan`, could put a pixel into `area`.
 bool LookMayReach(const NodeLook& look, const wxPoint& pan, const wxRect& area);

@@ -2,8 +2,7 @@
 
 #include "model/Node.h"
 
-int ConnectorOffset(const Node& node) { return ConnectorOffsetFor(node.HalfExtent.x); }
-
+int ConnectorOffset(const Node& node) { return ConnectorOffsetFor(node.HalfExtent().x); }
 
 wxRect BodyRect(const Node& node, const wxPoint& pan) { return ToRect(BodyBox(node, pan.x, pan.y)); }
 

@@ -8,6 +8,7 @@
 
 #include "canvas/TextExtentCache.h"
 #include "scene/NodePicture.h"
+#include "scene/NodeSizes.h"
 
 #include <wx/font.h>
 #include <wx/gdicmn.h>
@@ -116,6 +117,27 @@ private:
     std::uint32_t m_boundsGeneration = 0; ///< the extent cache's Generation() they hold for
     wxRect m_visible;
     bool m_culling = false;
+};
+
+/// The canvas's texts as NodeSizes measures them: on `dc`, through the canvas's RenderState,
+/// which remembers what each node measured and the extent of every text measured.
+class CanvasTextMeasurer final : public NodeTextMeasurer
+{
+public:
+    CanvasTextMeasurer(RenderState& render, wxDC& dc) : m_render(render), m_dc(dc) {}
+
+    MeasuredTexts Measure(const Node& node, unsigned linkOrder) override
+    {
+        return m_render.MeasureRuns(m_dc, node, linkOrder);
+    }
+    bool Remembered(const Node& node, unsigned linkOrder, MeasuredTexts& texts) const override
+    {
+        return m_render.RememberedRuns(node, linkOrder, texts);
+    }
+
+private:
+    RenderState& m_render;
+    wxDC& m_dc;
 };
 
 #endif

@@ -2,10 +2,10 @@
 // A repaint on an unscaled DC keeps its drawing (KeptScene) and draws again only what changed;
 // the band and the link being dragged go on top every time. On a scaled DC, or with culling
 // off, a repaint draws everything from the model: the canvas's RenderState remembers text
-// extents and works out link orders in one pass over the graph, every live node is sized,
-// and (culling on) nodes and links that cannot reach the DC's area, nodes hidden under later
-// ones, and all but the last of links with the same ends are left out. With culling off,
-// everything is drawn one by one.
+// extents and works out link orders in one pass over the graph, every live node is sized
+// (NodeSizes), and (culling on) nodes and links that cannot reach the DC's area, nodes hidden
+// under later ones, and all but the last of links with the same ends are left out. With
+// culling off, everything is drawn one by one.
 #include "canvas/SpriteSheetPanel.h"
 
 #include "canvas/DcPainter.h"
@@ -118,6 +118,8 @@ void SpriteSheetPanel::DrawNodes(wxDC& dc)
     const auto& nodes = gNodeGraph.Nodes;
     m_shownNodes.clear();
     m_connectors.resize(nodes.size());
+    CanvasTextMeasurer measurer(m_render, dc);
+    NodeSizes sizes(measurer);
     for (size_t i = 0; i < nodes.size(); ++i)
     {
         Node* node = nodes[i].get();
@@ -125,8 +127,7 @@ void SpriteSheetPanel::DrawNodes(wxDC& dc)
         {
             // Every node is sized, seen or not: hit tests and the project file read the size.
             const unsigned linkOrder = m_render.LinkOrderOf(*node);
-            const NodeTextExtents texts = m_render.MeasureTexts(dc, *node, linkOrder);
-            SizeNodeTo(*node, texts);
+            const NodeTextSizes texts = sizes.Size(*node, linkOrder).sizes;
             if (visible == nullptr || NodeMayReach(*node, m_panOffset, texts, *visible))
                 m_shownNodes.push_back(LookWithOwnTexts(*node, linkOrder, texts));
         }

@@ -137,7 +137,7 @@ void BuildGraph(const Project& project, NodeGraph& graph)
         Node* node = built.CreateNode(std::string_view(record.type, record.typeLength));
         node->SetNodeText(std::string(record.text, record.textLength));
         node->SetPosition(record.position);
-        node->HalfExtent = record.halfExtent;
+        node->m_halfExtent = record.halfExtent;
         node->SetHead(record.isHead);
         node->Tag = record.tag;
         node->ParentTag = -1;

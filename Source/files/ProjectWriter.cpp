@@ -157,7 +157,7 @@ void PutNode(JsonOut& json, const Node& node, bool first, unsigned linkOrder)
     at = Put(at, "\",\n\t\t\t\"Position\" : [");
     at = PutPoint(at, node.Position());
     at = Put(at, "\n\t\t\t\"HalfExtent\" : [");
-    at = PutPoint(at, node.HalfExtent);
+    at = PutPoint(at, node.HalfExtent());
     at = node.IsHead() ? Put(at, "\n\t\t\t\"IsHead\" : true,\n\t\t\t\"Tag\" : ")
                        : Put(at, "\n\t\t\t\"IsHead\" : false,\n\t\t\t\"Tag\" : ");
     at = PutNumber(at, node.Tag);

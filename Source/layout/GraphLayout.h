@@ -1,6 +1,6 @@
 // The tidy drawing of a whole project: which trees there are, in what order, and where the
 // drawing goes. Sizes are the nodes' HalfExtent, so a caller that wants the canvas's sizes
-// measures the nodes first.
+// has NodeSizes (scene/NodeSizes.h) size the nodes first.
 #ifndef KESTREL_GRAPHLAYOUT_H
 #define KESTREL_GRAPHLAYOUT_H
 

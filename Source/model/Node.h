@@ -18,6 +18,12 @@
 
 class wxDC;
 class wxFont;
+class NodeGraph;
+namespace ProjectLoading
+{
+struct Project;
+void BuildGraph(const Project& project, NodeGraph& graph);
+} // namespace ProjectLoading
 
 /// The one type string that makes a function (leaf) node; every other type is a branch node.
 inline constexpr const char* kFunctionNodeType = "Action";
@@ -71,7 +77,10 @@ struct Node
     /// nobody. See NodeGraph::DeleteSelected, which also takes its links away.
     void MarkDeleted();
 
-    wxPoint HalfExtent{100, 50}; ///< the whole width and height of the body, despite the name
+    /// The whole width and height of the body, despite the name: what the scene's NodeSizes
+    /// (scene/NodeSizes.h) last worked out from the node's measured texts, or what a project
+    /// file gave it.
+    const wxPoint& HalfExtent() const { return m_halfExtent; }
     wxPoint DragOrigin{0, 0};    ///< Position when the current drag began
     std::uint32_t Tag = 0;
     std::int32_t ParentTag = -1; ///< Parent's Tag, or -1 without a parent
@@ -127,10 +136,20 @@ private:
     std::string m_nodeType;
     wxPoint m_position{0, 0};
     std::string m_nodeText;
+    wxPoint m_halfExtent{100, 50};
     NodeGraph* m_graph = nullptr; ///< the graph whose Nodes hold this one
     bool m_isDeleted = false;
     bool m_isSelected = false;
     bool m_isHead = false;
+
+    // Who may set the size: NodeSizes, which sizes a node from its texts, and the two that
+    // take a size from a project file, the reader and the merge. Tests that need a size no
+    // drawing gives set it through NodeSizeProbe (tests/common/NodeSizeProbe.h).
+    friend class NodeSizes;
+    friend void ProjectLoading::BuildGraph(const ProjectLoading::Project& project,
+                                           NodeGraph& graph);
+    friend void TakeMergedSize(Node& made, const Node& side);
+    friend class NodeSizeProbe;
 };
 
 /// Ends the life of a node in a graph's NodeStorage; the storage frees the memory itself.

@@ -3,6 +3,7 @@
 #include "model/Node.h"
 #include "render/PangoText.h"
 #include "render/SvgPainter.h"
+#include "scene/NodeSizes.h"
 
 #include <algorithm>
 
@@ -106,13 +107,11 @@ ChangesPicture::ChangesPicture(NodeGraph& now, NodeGraph& old, const ChangeMarks
     mark(m_added, marks.added);
     mark(m_changed, marks.changed);
     const std::vector<std::uint32_t> oldOrders = old.LinkOrders();
+    NodeSizes sizes(measurer);
     for (const std::size_t place : marks.removed)
     {
         Node& node = *old.Nodes[place];
-        NodeTextSizes texts;
-        texts.title = measurer.Measure(NodeTitleText(node.NodeType(), oldOrders[place]));
-        texts.label = measurer.Measure(NodeWideText(node.NodeText()));
-        SizeNode(node, texts);
+        sizes.Size(node, oldOrders[place]);
         m_removed.push_back(BodyBox(node, 0, 0));
         m_removedNames.push_back(
             NodeWideText(node.NodeText().empty() ? node.NodeType() : node.NodeText()));

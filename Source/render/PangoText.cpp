@@ -123,6 +123,13 @@ TextSize PangoTextMeasurer::Measure(const wxString& text)
     return m_known.emplace(text, size).first->second;
 }
 
+TextSize PangoTextMeasurer::Title(const std::string& type, unsigned linkOrder)
+{
+    return Measure(NodeTitleText(type, linkOrder));
+}
+
+TextSize PangoTextMeasurer::Label(const std::string& text) { return Measure(NodeWideText(text)); }
+
 int PangoTextMeasurer::Baseline()
 {
     SetNodeText(m_layout, "X");

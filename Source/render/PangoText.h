@@ -5,6 +5,7 @@
 #define KESTREL_PANGOTEXT_H
 
 #include "scene/NodePicture.h"
+#include "scene/NodeSizes.h"
 
 #include <wx/hashmap.h>
 #include <wx/string.h>
@@ -31,7 +32,8 @@ PangoLayout* NewNodeTextLayout(cairo_t* cr, const wxString& text);
 /// Sets the text of a layout made by NewNodeTextLayout.
 void SetNodeText(PangoLayout* layout, const wxString& text);
 
-class PangoTextMeasurer
+/// Also the measurer NodeSizes sizes nodes with in kestrel-cli.
+class PangoTextMeasurer final : public EachTextMeasurer
 {
 public:
     PangoTextMeasurer();
@@ -53,6 +55,9 @@ public:
     std::vector<double> TabStops(const std::string& line);
 
 private:
+    TextSize Title(const std::string& type, unsigned linkOrder) override;
+    TextSize Label(const std::string& text) override;
+
     cairo_surface_t* m_surface;
     cairo_t* m_cr;
     PangoLayout* m_layout;

@@ -3,6 +3,7 @@
 #include "model/Node.h"
 #include "render/PangoText.h"
 #include "render/SvgPainter.h"
+#include "scene/NodeSizes.h"
 #include "scene/SeenPaint.h"
 
 #include <algorithm>
@@ -11,11 +12,6 @@
 
 namespace
 {
-wxString TitleOf(const Node& node, std::uint32_t linkOrder)
-{
-    return NodeTitleText(node.NodeType(), linkOrder);
-}
-
 struct Bounds
 {
     std::int64_t left = std::numeric_limits<std::int64_t>::max();
@@ -42,15 +38,13 @@ TreePicture::TreePicture(NodeGraph& graph, PangoTextMeasurer& measurer) : m_grap
     const auto& nodes = graph.Nodes;
     m_texts.resize(nodes.size());
     Bounds bounds;
+    NodeSizes sizes(measurer);
     for (std::size_t i = 0; i < nodes.size(); ++i)
     {
         Node& node = *nodes[i];
         if (node.IsDeleted())
             continue;
-        NodeTextSizes& texts = m_texts[i];
-        texts.title = measurer.Measure(TitleOf(node, m_linkOrders[i]));
-        texts.label = measurer.Measure(NodeWideText(node.NodeText()));
-        SizeNode(node, texts);
+        m_texts[i] = sizes.Size(node, m_linkOrders[i]).sizes;
         bounds.Add(NodeReach(node, 0, 0, 0));
     }
     for (const auto& parent : nodes)

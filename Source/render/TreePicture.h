@@ -22,8 +22,9 @@ public:
     /// Space around the drawing.
     static constexpr std::int64_t kMargin = 10;
 
-    /// Measures and sizes every live node of `graph` (HalfExtent is replaced: the file's is not
-    /// trusted) and works out the frame. The graph must outlive the picture.
+    /// Sizes every live node of `graph` through NodeSizes with `measurer` (HalfExtent is
+    /// replaced: the file's is not trusted) and works out the frame. The graph must outlive the
+    /// picture.
     TreePicture(NodeGraph& graph, PangoTextMeasurer& measurer);
 
     std::int64_t Width() const { return m_frame.width; }

@@ -69,20 +69,6 @@ std::uint64_t NodeTitleLength(std::uint64_t typeLength, unsigned linkOrder)
     return typeLength + 3 + digits;
 }
 
-ScreenPoint NodeSizeFor(const NodeTextSizes& texts)
-{
-    const int w = std::max(static_cast<int>(std::max(100.0, texts.title.width * 1.5)),
-                           texts.label.width + 20);
-    const int h = texts.title.height + 40 + 2 * texts.label.height;
-    return {w, h};
-}
-
-void SizeNode(Node& node, const NodeTextSizes& texts)
-{
-    const ScreenPoint size = NodeSizeFor(texts);
-    node.HalfExtent = wxPoint(static_cast<int>(size.x), static_cast<int>(size.y));
-}
-
 std::int64_t NodeInkMargin(std::int64_t titleHeight, std::int64_t labelHeight)
 {
     return 8 + titleHeight + labelHeight;
@@ -102,7 +88,7 @@ ScreenPoint NodeOrigin(const Node& node, std::int64_t panX, std::int64_t panY)
 ScreenBox BodyBox(const Node& node, std::int64_t panX, std::int64_t panY)
 {
     const ScreenPoint at = NodeOrigin(node, panX, panY);
-    return {at.x, at.y, node.HalfExtent.x, node.HalfExtent.y};
+    return {at.x, at.y, node.HalfExtent().x, node.HalfExtent().y};
 }
 
 namespace
@@ -164,8 +150,8 @@ NodeLook LookOfNode(const Node& node, unsigned linkOrder, const MeasuredTexts& t
     look.texts = texts.sizes;
     look.type = texts.type;
     look.label = texts.label;
-    look.width = node.HalfExtent.x;
-    look.height = node.HalfExtent.y;
+    look.width = node.HalfExtent().x;
+    look.height = node.HalfExtent().y;
     look.linkOrder = linkOrder;
     look.outline = node.IsSelected() ? Palette::kSelected : Palette::kOutline;
     look.fill = node.IsHead() ? Palette::kHeadFill : Palette::kFill;

@@ -1,9 +1,10 @@
-// What a node and a link look like, apart from any toolkit: the colours, the size a node takes
-// from its measured texts, and where every part of its picture lies on screen. The canvas
-// paints these descriptions with a wxDC and kestrel-cli with cairo or as SVG, so the pictures
-// cannot drift apart.
+// What a node and a link look like, apart from any toolkit: the colours, the texts a node
+// shows, and where every part of its picture lies on screen (the size it takes from its measured
+// texts is NodeSizes', scene/NodeSizes.h). The canvas paints these descriptions with a wxDC and
+// kestrel-cli with cairo or as SVG, so the pictures cannot drift apart.
 //
-// Layout of this file: colours and font; the size rule; a node's picture; a link's picture.
+// Layout of this file: colours and font; texts and connectors; a node's picture; a link's
+// picture.
 #ifndef KESTREL_NODEPICTURE_H
 #define KESTREL_NODEPICTURE_H
 
@@ -75,15 +76,6 @@ struct NodeTextSizes
 
 /// The side of both connector squares.
 inline constexpr int kConnectorSide = 20;
-
-/// The body's size for texts of these extents: at least 100 wide, 1.5 times the title and 20
-/// more than the label; the title's height plus 40 plus twice the label's. It grows with
-/// either text, so the size for bounds on the extents bounds the size for the extents.
-ScreenPoint NodeSizeFor(const NodeTextSizes& texts);
-
-/// Sets the node's HalfExtent to the size for its texts measured as `texts`. The one writer of
-/// a node's size, but for the project reader, which takes what the file says.
-void SizeNode(Node& node, const NodeTextSizes& texts);
 
 /// How far ink may reach beyond a node's shapes: text overhanging its extent (up to a line of
 /// each text's height) and the pen.

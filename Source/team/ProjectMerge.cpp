@@ -14,6 +14,11 @@
 #include <algorithm>
 #include <unordered_map>
 
+/// Gives the merged node `made` the size `side` was loaded with: the one of the side whose
+/// texts it takes.
+void TakeMergedSize(Node& made, const Node& side);
+void TakeMergedSize(Node& made, const Node& side) { made.m_halfExtent = side.m_halfExtent; }
+
 namespace
 {
 /// Where a merged value came from.
@@ -316,8 +321,8 @@ private:
         // with. Where both sides hold the same texts, it is merged as a field of its own.
         const bool sameTexts =
             ours.NodeType() == theirs.NodeType() && ours.NodeText() == theirs.NodeText();
-        const bool theirsTexts = sameTexts ? Choose(base.HalfExtent, ours.HalfExtent,
-                                                    theirs.HalfExtent) == Source::Theirs
+        const bool theirsTexts = sameTexts ? Choose(base.HalfExtent(), ours.HalfExtent(),
+                                                    theirs.HalfExtent()) == Source::Theirs
                                            : node.typeFrom->NodeType() == theirs.NodeType() &&
                                                  node.textFrom->NodeText() == theirs.NodeText();
         node.extentFrom = theirsTexts ? &theirs : &ours;
@@ -594,7 +599,7 @@ private:
             Node* made = merged.CreateNode(node.typeFrom->NodeType());
             made->SetNodeText(node.textFrom->NodeText());
             made->SetPosition(node.position);
-            made->HalfExtent = node.extentFrom->HalfExtent;
+            TakeMergedSize(*made, *node.extentFrom);
             made->SetHead(node.isHead);
             made->Tag = node.tag;
         }

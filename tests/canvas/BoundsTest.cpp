@@ -3,6 +3,7 @@
 // went, and checks each shape against the bound the canvas would use for it.
 #include "canvas/LinkShape.h"
 #include "model/Node.h"
+#include "scene/NodeSizes.h"
 #include "scene/ScenePainter.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,20 @@ ScreenBox Grown(const ScreenBox& box, std::int64_t by)
 
 const ClipBox kEverywhere{-1e15, -1e15, 1e15, 1e15};
 
+/// Measures every node's texts as these extents.
+class FixedTextMeasurer final : public NodeTextMeasurer
+{
+public:
+    explicit FixedTextMeasurer(const NodeTextSizes& texts) : m_texts(texts) {}
+    MeasuredTexts Measure(const Node& node, unsigned) override
+    {
+        return {m_texts, &node.NodeType(), &node.NodeText()};
+    }
+
+private:
+    NodeTextSizes m_texts;
+};
+
 struct NodeCase
 {
     const char* name;
@@ -100,7 +115,8 @@ TEST_P(NodeBoundsTest, EveryShapeLiesInTheNodesReach)
     Node node(c.type);
     node.SetNodeText(c.label);
     node.SetPosition(c.position);
-    SizeNode(node, c.texts);
+    FixedTextMeasurer measurer(c.texts);
+    NodeSizes(measurer).Size(node, 3);
     const NodeLook look = LookOfNode(node, 3, {c.texts, &node.NodeType(), &node.NodeText()});
     for (const std::int64_t pan : {std::int64_t{0}, -(std::int64_t{1} << 33)})
     {

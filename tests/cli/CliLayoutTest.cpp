@@ -2,6 +2,7 @@
 // of Position and HalfExtent, nothing else), that it changes nothing the second time, and where
 // it puts the trees. The tidy rules themselves are checked in the unit tests.
 #include "CliTestSupport.h"
+#include "NodeSizeProbe.h"
 #include "TestFiles.h"
 
 #include "files/ProjectReader.h"
@@ -113,7 +114,7 @@ std::string GeneratedProject(unsigned seed)
         Node* node = graph.CreateNode(types[random() % 4]);
         node->SetNodeText(std::string(random() % 12, static_cast<char>('a' + random() % 26)));
         node->SetPosition(wxPoint(place(random), place(random)));
-        node->HalfExtent = wxPoint(static_cast<int>(random() % 300), 50);
+        NodeSizeProbe::Set(*node, wxPoint(static_cast<int>(random() % 300), 50));
         if (i > 0 && random() % 8 != 0)
         {
             Node* parent = graph.Nodes[random() % i].get();

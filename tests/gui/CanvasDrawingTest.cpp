@@ -1,5 +1,6 @@
 // What the canvas paints, read back from a memory bitmap of the canvas's client size.
 #include "CanvasTestSupport.h"
+#include "NodeSizeProbe.h"
 #include "canvas/CanvasProbe.h"
 #include "canvas/EditorGraph.h"
 
@@ -348,7 +349,7 @@ TEST_P(NodeSizeTest, HalfExtentComesFromTheMeasuredTexts)
     RenderImage();
     ExpectExtent(ToWide(c.type) + " [0]", c.titleExtent);
     ExpectExtent(wxString::FromUTF8(c.label), c.labelExtent);
-    EXPECT_EQ(node->HalfExtent, c.size);
+    EXPECT_EQ(node->HalfExtent(), c.size);
 }
 
 // clang-format off
@@ -380,7 +381,7 @@ TEST_F(CanvasDrawingTest, EmptySelectorIsAtLeast100WideAndTitlePlus40High)
     RenderImage();
     ExpectExtent("", wxSize(0, 0)); // an empty label adds no height here
     ExpectExtent("Selector [0]", wxSize(75, 17));
-    EXPECT_EQ(node->HalfExtent, wxPoint(112, 57)); // 75 * 1.5 truncated; 17 + 40
+    EXPECT_EQ(node->HalfExtent(), wxPoint(112, 57)); // 75 * 1.5 truncated; 17 + 40
 }
 
 TEST_F(CanvasDrawingTest, TitlesCarryTheLinkOrderOfEveryChild)
@@ -398,16 +399,16 @@ TEST_F(CanvasDrawingTest, TitlesCarryTheLinkOrderOfEveryChild)
     }
     RenderImage();
     for (size_t i = 0; i < 12; ++i)
-        EXPECT_EQ(children[i]->HalfExtent.x, i < 10 ? 208 : 220) << "child " << i;
+        EXPECT_EQ(children[i]->HalfExtent().x, i < 10 ? 208 : 220) << "child " << i;
 
     // Unlinking the second child moves the later ones up one place: the child that was tenth
     // [10] is now ninth [9].
     children[1]->SetSelected(true);
     gNodeGraph.DeleteSelected();
     RenderImage();
-    EXPECT_EQ(children[9]->HalfExtent.x, 208);
-    EXPECT_EQ(children[10]->HalfExtent.x, 208);
-    EXPECT_EQ(children[11]->HalfExtent.x, 220);
+    EXPECT_EQ(children[9]->HalfExtent().x, 208);
+    EXPECT_EQ(children[10]->HalfExtent().x, 208);
+    EXPECT_EQ(children[11]->HalfExtent().x, 220);
 }
 
 TEST_F(CanvasDrawingTest, SizesFollowTextAndFontChanges)
@@ -417,16 +418,16 @@ TEST_F(CanvasDrawingTest, SizesFollowTextAndFontChanges)
     RenderImage();
     node->SetNodeText("a considerably longer label than before");
     RenderImage();
-    EXPECT_EQ(node->HalfExtent, wxPoint(275, 91)); // 255 + 20; 17 + 40 + 2 * 17
+    EXPECT_EQ(node->HalfExtent(), wxPoint(275, 91)); // 255 + 20; 17 + 40 + 2 * 17
 
     // At twice the size "Action [0]" measures 128 x 32 and the label 516 x 32.
     const wxFont original = gNodeGraph.NodeFont;
     gNodeGraph.NodeFont = original.Scaled(2.0f);
     RenderImage();
     gNodeGraph.NodeFont = original;
-    EXPECT_EQ(node->HalfExtent, wxPoint(536, 136)); // 516 + 20; 32 + 40 + 2 * 32
+    EXPECT_EQ(node->HalfExtent(), wxPoint(536, 136)); // 516 + 20; 32 + 40 + 2 * 32
     RenderImage();
-    EXPECT_EQ(node->HalfExtent, wxPoint(275, 91));
+    EXPECT_EQ(node->HalfExtent(), wxPoint(275, 91));
 }
 
 TEST_F(CanvasDrawingTest, SizesFollowTheTextLocale)
@@ -437,16 +438,16 @@ TEST_F(CanvasDrawingTest, SizesFollowTheTextLocale)
     ExpectExtent(wxString::FromUTF8(label), wxSize(219, 17));
     Node* node = Make("Action", 10, 30, label);
     RenderImage();
-    EXPECT_EQ(node->HalfExtent, wxPoint(239, 91)); // 219 + 20; 17 + 40 + 2 * 17
+    EXPECT_EQ(node->HalfExtent(), wxPoint(239, 91)); // 219 + 20; 17 + 40 + 2 * 17
 
     ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
     RenderImage();
-    const wxPoint drawnUnderC = node->HalfExtent;
+    const wxPoint drawnUnderC = node->HalfExtent();
     std::setlocale(LC_CTYPE, "C.UTF-8");
     EXPECT_EQ(drawnUnderC, wxPoint(100, 57)); // as an empty label
 
     RenderImage();
-    EXPECT_EQ(node->HalfExtent, wxPoint(239, 91));
+    EXPECT_EQ(node->HalfExtent(), wxPoint(239, 91));
 }
 
 TEST_F(CanvasDrawingTest, ScaledDcMeasuresInTheNodeFontWhateverFontItHeld)
@@ -472,12 +473,12 @@ TEST_F(CanvasDrawingTest, ScaledDcMeasuresInTheNodeFontWhateverFontItHeld)
     const wxFont other = gNodeGraph.NodeFont.Scaled(3.0f);
     dc.SetFont(other);
     node->Draw(dc, wxPoint(0, 0), gNodeGraph.NodeFont);
-    EXPECT_EQ(node->HalfExtent, expected) << "Node::Draw";
+    EXPECT_EQ(node->HalfExtent(), expected) << "Node::Draw";
 
-    node->HalfExtent = wxPoint(1, 1);
+    NodeSizeProbe::Set(*node, wxPoint(1, 1));
     dc.SetFont(other);
     Canvas()->Paint(dc);
-    EXPECT_EQ(node->HalfExtent, expected) << "Render";
+    EXPECT_EQ(node->HalfExtent(), expected) << "Render";
 }
 
 TEST_F(CanvasDrawingTest, NodeTextsAreDrawnInTheNodeFont)
@@ -512,8 +513,8 @@ TEST_F(CanvasDrawingTest, NodesAtTheEdgesOfTheCoordinateRangeAreHandledSafely)
     Node* d = Make("Action", small + 3, big);
     a->AddChild(b);
     c->AddChild(d);
-    a->HalfExtent = wxPoint(small, big);
-    c->HalfExtent = wxPoint(big, small);
+    NodeSizeProbe::Set(*a, wxPoint(small, big));
+    NodeSizeProbe::Set(*c, wxPoint(big, small));
 
     // Presses, drags and releases over the view hit-test and band-select all of them.
     for (const wxPoint& at : {wxPoint(5, 5), wxPoint(300, 200)})
@@ -523,7 +524,7 @@ TEST_F(CanvasDrawingTest, NodesAtTheEdgesOfTheCoordinateRangeAreHandledSafely)
     for (const Node* node : {a, b, c, d})
     {
         EXPECT_FALSE(node->IsSelected());
-        EXPECT_GE(node->HalfExtent.x, 100);
+        EXPECT_GE(node->HalfExtent().x, 100);
     }
     EXPECT_EQ(PixelAt(image, 300, 300), (Rgb{255, 255, 255})); // none of them is in view
 }
@@ -537,20 +538,20 @@ TEST_F(CanvasDrawingTest, NodeNeverDrawnKeepsItsSize)
                           "200], \"IsHead\": false, \"Tag\": 0, \"ParentTag\": -1}]}";
     ASSERT_TRUE(LoadProjectText(project, gNodeGraph).ok);
     Node* node = gNodeGraph.Nodes[0].get();
-    EXPECT_EQ(node->HalfExtent, wxPoint(300, 200));
+    EXPECT_EQ(node->HalfExtent(), wxPoint(300, 200));
     LeftGesture(wxPoint(30 + 280, 40 + 190), wxPoint(30 + 280, 40 + 190));
     EXPECT_EQ(Canvas()->m_currentNode, node) << "hit inside the loaded size";
-    EXPECT_EQ(node->HalfExtent, wxPoint(300, 200));
+    EXPECT_EQ(node->HalfExtent(), wxPoint(300, 200));
 
     RenderImage();
-    EXPECT_EQ(node->HalfExtent, wxPoint(112, 57)); // its drawn size, from its texts
+    EXPECT_EQ(node->HalfExtent(), wxPoint(112, 57)); // its drawn size, from its texts
 
     // A deleted node is never drawn again and keeps the size of its last drawing.
-    node->HalfExtent = wxPoint(300, 200);
+    NodeSizeProbe::Set(*node, wxPoint(300, 200));
     node->SetSelected(true);
     gNodeGraph.DeleteSelected();
     RenderImage();
-    EXPECT_EQ(node->HalfExtent, wxPoint(300, 200));
+    EXPECT_EQ(node->HalfExtent(), wxPoint(300, 200));
 }
 
 // --- Band and dragged link -----------------------------------------------------------------
@@ -674,8 +675,8 @@ TEST_F(CanvasDrawingTest, LeavingOutOffViewNodesChangesNoPixelAndNoSize)
     Node* top = Make("Selector", 300, 0);
     Node* bottom = Make("Action", 320, client.y + 19);
     RenderImage();
-    left->SetPosition(wxPoint(-(left->HalfExtent.x - 1), left->Position().y));
-    top->SetPosition(wxPoint(top->Position().x, -(top->HalfExtent.y + 19)));
+    left->SetPosition(wxPoint(-(left->HalfExtent().x - 1), left->Position().y));
+    top->SetPosition(wxPoint(top->Position().x, -(top->HalfExtent().y + 19)));
     for (Node* node : {left, right, top, bottom})
         nodes.push_back(node);
 
@@ -693,14 +694,14 @@ TEST_F(CanvasDrawingTest, LeavingOutOffViewNodesChangesNoPixelAndNoSize)
         const wxImage full = RenderImage();
         std::vector<wxPoint> sizes;
         for (const Node* node : nodes)
-            sizes.push_back(node->HalfExtent);
+            sizes.push_back(node->HalfExtent());
         for (Node* node : nodes)
-            node->HalfExtent = wxPoint(1, 1);
+            NodeSizeProbe::Set(*node, wxPoint(1, 1));
 
         CanvasProbe(*Canvas()).m_cullToView = true;
         const wxImage culled = RenderImage();
         for (size_t i = 0; i < nodes.size(); ++i)
-            ASSERT_EQ(nodes[i]->HalfExtent, sizes[i]) << "node " << i;
+            ASSERT_EQ(nodes[i]->HalfExtent(), sizes[i]) << "node " << i;
         ASSERT_EQ(full.GetWidth(), culled.GetWidth());
         EXPECT_EQ(0, memcmp(full.GetData(), culled.GetData(),
                             static_cast<size_t>(full.GetWidth()) * static_cast<size_t>(full.GetHeight()) * 3));
@@ -728,14 +729,14 @@ protected:
         std::vector<wxPoint> sizes;
         for (const auto& node : gNodeGraph.Nodes)
         {
-            sizes.push_back(node->HalfExtent);
+            sizes.push_back(node->HalfExtent());
             if (!node->IsDeleted())
-                node->HalfExtent = wxPoint(1, 1);
+                NodeSizeProbe::Set(*node, wxPoint(1, 1));
         }
         CanvasProbe(*Canvas()).m_cullToView = true;
         const wxImage culled = RenderImage();
         for (size_t i = 0; i < sizes.size(); ++i)
-            EXPECT_EQ(gNodeGraph.Nodes[i]->HalfExtent, sizes[i]) << "node " << i;
+            EXPECT_EQ(gNodeGraph.Nodes[i]->HalfExtent(), sizes[i]) << "node " << i;
         Comparison result;
         for (int y = 0; y < full.GetHeight(); ++y)
             for (int x = 0; x < full.GetWidth(); ++x)
@@ -1162,20 +1163,21 @@ TEST_F(KeptDrawingTest, NodesNeverMeasuredAreSizedWhenHitOrSaved)
     Node* near = gNodeGraph.Nodes[0].get();
     Node* far = gNodeGraph.Nodes[1].get();
     Painted();
-    EXPECT_EQ(near->HalfExtent, wxPoint(112, 57));
-    EXPECT_EQ(far->HalfExtent, wxPoint(300, 200)) << "measured though it cannot be seen";
+    EXPECT_EQ(near->HalfExtent(), wxPoint(112, 57));
+    EXPECT_EQ(far->HalfExtent(), wxPoint(300, 200)) << "measured though it cannot be seen";
 
     // A band around where the far node's loaded size would reach, not its drawn size.
     Canvas()->m_panOffset = wxPoint(-30000, 0);
     const wxPoint inLoaded(30000 + 250, 40 + 150);
     EXPECT_EQ(Canvas()->SelectNodesInBand(inLoaded, inLoaded + wxPoint(10, 10)), nullptr);
     EXPECT_FALSE(far->IsSelected());
-    EXPECT_EQ(far->HalfExtent, wxPoint(112, 91)) << "the hit test sizes it first"; // 17 + 40 + 2 * 17
+    EXPECT_EQ(far->HalfExtent(), wxPoint(112, 91))
+        << "the hit test sizes it first"; // 17 + 40 + 2 * 17
 
     // Its label taken away, as the properties panel would: the size of the near node, whose
     // label is empty too.
     far->SetNodeText("");
     Canvas()->m_panOffset = wxPoint(0, 0);
     Painted();
-    EXPECT_EQ(far->HalfExtent, wxPoint(112, 57)) << "once measured, a repaint sizes it again";
+    EXPECT_EQ(far->HalfExtent(), wxPoint(112, 57)) << "once measured, a repaint sizes it again";
 }

@@ -69,7 +69,7 @@ wxPoint CanvasTest::Client(const wxPoint& canvasPoint) const
 
 wxPoint CanvasTest::BodyCentre(const Node* node) const
 {
-    return Client(node->Position() + wxPoint(node->HalfExtent.x / 2, node->HalfExtent.y / 2));
+    return Client(node->Position() + wxPoint(node->HalfExtent().x / 2, node->HalfExtent().y / 2));
 }
 
 wxPoint CanvasTest::TopCentre(const Node* node) const

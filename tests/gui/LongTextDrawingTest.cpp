@@ -28,7 +28,7 @@ TEST_F(LongTextDrawingTest, VisiblePartLooksAsTheWholeTextDoes)
     Node* typed = Make(Words(kMaxNodeTypeBytes), 40, 420, "short");
     branch->AddChild(leaf);
     RenderImage();
-    const int width = branch->HalfExtent.x;
+    const int width = branch->HalfExtent().x;
     ASSERT_GT(width, 100000) << "the label is measured whole";
 
     for (const int panX : {0, -width / 2 - 333, -width + 700})
@@ -37,12 +37,12 @@ TEST_F(LongTextDrawingTest, VisiblePartLooksAsTheWholeTextDoes)
         Canvas()->m_panOffset = wxPoint(panX, 0);
         CanvasProbe(*Canvas()).m_cullToView = false;
         const wxImage whole = RenderImage();
-        const wxPoint sizes[] = {branch->HalfExtent, leaf->HalfExtent, typed->HalfExtent};
+        const wxPoint sizes[] = {branch->HalfExtent(), leaf->HalfExtent(), typed->HalfExtent()};
         CanvasProbe(*Canvas()).m_cullToView = true;
         const wxImage seen = RenderImage();
-        EXPECT_EQ(branch->HalfExtent, sizes[0]);
-        EXPECT_EQ(leaf->HalfExtent, sizes[1]);
-        EXPECT_EQ(typed->HalfExtent, sizes[2]);
+        EXPECT_EQ(branch->HalfExtent(), sizes[0]);
+        EXPECT_EQ(leaf->HalfExtent(), sizes[1]);
+        EXPECT_EQ(typed->HalfExtent(), sizes[2]);
         ASSERT_EQ(whole.GetSize(), seen.GetSize());
         EXPECT_EQ(0, std::memcmp(whole.GetData(), seen.GetData(),
                                  static_cast<size_t>(whole.GetWidth()) * static_cast<size_t>(whole.GetHeight()) * 3));

@@ -2,6 +2,7 @@
 // change of its texts, however it is made, with sizes those of a node measured afresh; and
 // leaving out what cannot reach the view must keep every link that can.
 #include "CanvasTestSupport.h"
+#include "NodeSizeProbe.h"
 #include "canvas/CanvasProbe.h"
 #include "canvas/EditorGraph.h"
 
@@ -16,12 +17,12 @@ namespace
 /// The size Node::Draw gives `node` on a DC of its own, measuring every text afresh.
 wxPoint FreshSize(Node* node)
 {
-    const wxPoint remembered = node->HalfExtent;
+    const wxPoint remembered = node->HalfExtent();
     wxBitmap bitmap(8, 8, 24);
     wxMemoryDC dc(bitmap);
     node->Draw(dc, wxPoint(0, 0), gNodeGraph.NodeFont);
-    const wxPoint fresh = node->HalfExtent;
-    node->HalfExtent = remembered;
+    const wxPoint fresh = node->HalfExtent();
+    NodeSizeProbe::Set(*node, remembered);
     return fresh;
 }
 
@@ -49,19 +50,19 @@ TEST_P(RememberedTextsTest, SizeFollowsTheChangeOnTheNextRepaint)
     Node* parent = Make("Selector", 400, 40);
     parent->AddChild(Make("Action", 400, 200));
     RenderImage();
-    const wxPoint before = node->HalfExtent;
+    const wxPoint before = node->HalfExtent();
     ASSERT_EQ(before, FreshSize(node));
 
     node = GetParam().apply(node);
     RenderImage();
-    EXPECT_NE(node->HalfExtent, before) << "the change must show in the size";
-    EXPECT_EQ(node->HalfExtent, FreshSize(node));
+    EXPECT_NE(node->HalfExtent(), before) << "the change must show in the size";
+    EXPECT_EQ(node->HalfExtent(), FreshSize(node));
 
     // Measured again from nothing, the canvas finds the same.
-    const wxPoint remembered = node->HalfExtent;
+    const wxPoint remembered = node->HalfExtent();
     Canvas()->GetRenderState().Extents().Clear();
     RenderImage();
-    EXPECT_EQ(node->HalfExtent, remembered);
+    EXPECT_EQ(node->HalfExtent(), remembered);
 }
 
 const TextChange kTextChanges[] = {

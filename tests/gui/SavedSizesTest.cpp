@@ -3,6 +3,7 @@
 // node far out of view, one opened or made since the last repaint, and one whose texts changed
 // since then are the cases that matter.
 #include "CanvasTestSupport.h"
+#include "CliTestSupport.h"
 #include "GuiTestSupport.h"
 
 #include "TestFiles.h"
@@ -40,7 +41,7 @@ protected:
         EXPECT_TRUE(LoadProjectText(text, saved).ok) << text;
         std::map<std::uint32_t, wxPoint> sizes;
         for (const auto& node : saved.Nodes)
-            sizes[node->Tag] = node->HalfExtent;
+            sizes[node->Tag] = node->HalfExtent();
         return sizes;
     }
 
@@ -58,7 +59,7 @@ protected:
         std::map<std::uint32_t, wxPoint> sizes;
         for (const auto& node : gNodeGraph.Nodes)
             if (!node->IsDeleted())
-                sizes[node->Tag] = node->HalfExtent;
+                sizes[node->Tag] = node->HalfExtent();
         return sizes;
     }
 
@@ -113,4 +114,53 @@ TEST_F(SavedSizesTest, SaveRightAfterOpenWritesDrawnSizes)
     const std::map<std::uint32_t, wxPoint> saved = SavedSizes(path);
     EXPECT_EQ(saved, DrawnSizes());
     EXPECT_EQ(saved.at(2), wxPoint(112, 91));
+}
+
+TEST_F(SavedSizesTest, SavedSizesAreTheOnesKestrelCliLaysOutWith)
+{
+    // Nodes whose sizes come from different parts of their texts: a title that decides the
+    // width, link orders of two digits, a label wider than the title, a label long enough to
+    // be measured in pieces, and nodes far from the view in every direction.
+    std::string nodes;
+    unsigned tag = 0;
+    const auto add = [&](const std::string& type, const std::string& text, int x, int y, int parent)
+    {
+        nodes += std::string(nodes.empty() ? "" : ",") + "{\"NodeType\": \"" + type +
+                 "\", \"NodeText\": \"" + text + "\", \"Position\": [" + std::to_string(x) + ", " +
+                 std::to_string(y) +
+                 "], \"HalfExtent\": [1, 1], \"IsHead\": " + (tag == 0 ? "true" : "false") +
+                 ", \"Tag\": " + std::to_string(tag) +
+                 ", \"ParentTag\": " + std::to_string(parent) + "}";
+        ++tag;
+    };
+    add("Selector", "", 30, 40, -1);
+    for (int i = 0; i < 12; ++i)
+        add(i % 2 ? "Action" : "Selector", i % 3 ? "" : "Patrol " + std::to_string(i),
+            -50000 + 200 * i, 60000, 0);
+    add("Sequence", "a label far wider than the type above it", 80000, -70000, -1);
+    add("Action", std::string(5000, 'w'), -90000, -90000, -1);
+    // The editor saves over `path`; kestrel-cli lays out the same project as it was.
+    const std::string project =
+        "{\"TagCount\": " + std::to_string(tag) + ", \"Nodes\": [" + nodes + "]}";
+    const std::string path = m_dir.File("editor.json");
+    const std::string original = m_dir.File("cli.json");
+    WriteFileBytes(path, project);
+    WriteFileBytes(original, project);
+
+    wxTEST_DIALOG(Command(ID_OPEN), ExpectMessageBox(wxID_YES), ExpectFileDialog(path));
+    ASSERT_EQ(gNodeGraph.Nodes.size(), tag);
+    PaintWindow();
+    Command(ID_SAVE);
+    const std::map<std::uint32_t, wxPoint> saved = SavedSizes(path);
+
+    const std::string laidOut = m_dir.File("laid-out.json");
+    const ProcessResult cli = RunCli({"layout", original, "-o", laidOut});
+    ASSERT_EQ(cli.status, 0) << cli.err;
+    const std::map<std::uint32_t, wxPoint> measured = SavedSizes(laidOut);
+    ASSERT_EQ(saved.size(), tag);
+    EXPECT_EQ(measured, saved);
+    // "Selector [0]" measures 75 x 17: 1.5 x 75 wide, 17 + 40 high.
+    EXPECT_EQ(saved.at(0), wxPoint(112, 57));
+    for (const auto& [node, size] : saved)
+        EXPECT_NE(size, wxPoint(1, 1)) << "node " << node << " kept the size the file gave it";
 }

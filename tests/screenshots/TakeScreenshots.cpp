@@ -369,7 +369,7 @@ private:
     wxPoint Screen(const wxPoint& client) const { return m_canvas->ClientToScreen(client); }
     wxPoint BodyCentre(const Node* node) const
     {
-        return BodyRect(*node, m_canvas->m_panOffset).GetPosition() + node->HalfExtent / 2;
+        return BodyRect(*node, m_canvas->m_panOffset).GetPosition() + node->HalfExtent() / 2;
     }
 
     void MoveTo(const wxPoint& client)

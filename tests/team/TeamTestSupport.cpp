@@ -158,9 +158,9 @@ std::string Describe(const NodeGraph& graph)
         if (node->IsDeleted())
             continue;
         out << node->Tag << " " << node->NodeType() << " \"" << node->NodeText() << "\" ("
-            << node->Position().x << ", " << node->Position().y << ") " << node->HalfExtent.x << "x"
-            << node->HalfExtent.y << (node->IsHead() ? " root" : "") << " under " << node->ParentTag
-            << " children";
+            << node->Position().x << ", " << node->Position().y << ") " << node->HalfExtent().x
+            << "x" << node->HalfExtent().y << (node->IsHead() ? " root" : "") << " under "
+            << node->ParentTag << " children";
         for (const Node* child : node->Children())
             out << " " << child->Tag;
         out << "\n";

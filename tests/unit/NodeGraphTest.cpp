@@ -29,7 +29,7 @@ TEST_F(NodeGraphTest, NewNodeHasConstructionValues)
     EXPECT_TRUE(node->Children().empty());
     EXPECT_EQ(node->NodeType(), "Sequence");
     EXPECT_EQ(node->Position(), wxPoint(0, 0));
-    EXPECT_EQ(node->HalfExtent, wxPoint(100, 50));
+    EXPECT_EQ(node->HalfExtent(), wxPoint(100, 50));
     EXPECT_EQ(node->DragOrigin, wxPoint(0, 0));
     EXPECT_EQ(node->NodeText(), "");
     EXPECT_FALSE(node->IsDeleted());

@@ -241,7 +241,7 @@ TEST_F(ProjectReaderTest, ExampleNodesGetEveryField)
     EXPECT_EQ(head.NodeType(), "Selector");
     EXPECT_EQ(head.NodeText(), "");
     EXPECT_EQ(head.Position(), wxPoint(40, 60));
-    EXPECT_EQ(head.HalfExtent, wxPoint(100, 50));
+    EXPECT_EQ(head.HalfExtent(), wxPoint(100, 50));
     EXPECT_TRUE(head.IsHead());
     EXPECT_EQ(head.Tag, 0u);
     EXPECT_EQ(head.ParentTag, -1);
@@ -268,7 +268,7 @@ TEST_F(ProjectReaderTest, FirstOfDuplicatedMembersCounts)
     EXPECT_EQ(node.NodeType(), "Sequence");
     EXPECT_EQ(node.NodeText(), "first");
     EXPECT_EQ(node.Position(), wxPoint(1, 2));
-    EXPECT_EQ(node.HalfExtent, wxPoint(3, 4));
+    EXPECT_EQ(node.HalfExtent(), wxPoint(3, 4));
     EXPECT_TRUE(node.IsHead());
     EXPECT_EQ(node.Tag, 0u);
 }
@@ -279,7 +279,7 @@ TEST_F(ProjectReaderTest, MembersInAnyOrderAndExtraElementsIgnored)
     const Node& node = *graph.Nodes[0];
     EXPECT_EQ(node.NodeText(), "root");
     EXPECT_EQ(node.Position(), wxPoint(10, 20));
-    EXPECT_EQ(node.HalfExtent, wxPoint(120, 60));
+    EXPECT_EQ(node.HalfExtent(), wxPoint(120, 60));
 }
 
 TEST_F(ProjectReaderTest, CutLinksLeaveNoParentTag)
@@ -297,7 +297,7 @@ TEST_F(ProjectReaderTest, ExtremeNumbersAreKept)
 {
     ASSERT_TRUE(LoadFile("projects/int_extremes.json").ok);
     EXPECT_EQ(graph.Nodes[0]->Position(), wxPoint(-2147483647 - 1, 2147483647));
-    EXPECT_EQ(graph.Nodes[0]->HalfExtent, wxPoint(2147483647, -2147483647 - 1));
+    EXPECT_EQ(graph.Nodes[0]->HalfExtent(), wxPoint(2147483647, -2147483647 - 1));
     EXPECT_EQ(graph.Nodes[1]->Position(), wxPoint(0, 0));
 
     ASSERT_TRUE(LoadFile("projects/large_tags.json").ok);
@@ -424,7 +424,7 @@ TEST_F(ProjectReaderTest, ValuesOfEveryShapeAreCheckedWhereTheyStand)
         ASSERT_TRUE(result.ok);
         ASSERT_EQ(graph.Nodes.size(), 1u);
         EXPECT_EQ(graph.Nodes[0]->Position(), wxPoint(1, 2));
-        EXPECT_EQ(graph.Nodes[0]->HalfExtent, wxPoint(3, 4));
+        EXPECT_EQ(graph.Nodes[0]->HalfExtent(), wxPoint(3, 4));
         EXPECT_FALSE(graph.Nodes[0]->IsHead());
         EXPECT_EQ(graph.TagCount, 2u);
         SetUp();

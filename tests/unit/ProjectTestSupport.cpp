@@ -22,8 +22,8 @@ std::string DescribeGraphFully(const NodeGraph& graph)
     {
         const Node& n = *owned;
         out << &n << " type=" << n.NodeType() << " text=" << n.NodeText()
-            << " pos=" << n.Position().x << "," << n.Position().y << " ext=" << n.HalfExtent.x
-            << "," << n.HalfExtent.y << " drag=" << n.DragOrigin.x << "," << n.DragOrigin.y
+            << " pos=" << n.Position().x << "," << n.Position().y << " ext=" << n.HalfExtent().x
+            << "," << n.HalfExtent().y << " drag=" << n.DragOrigin.x << "," << n.DragOrigin.y
             << " deleted=" << n.IsDeleted() << " selected=" << n.IsSelected()
             << " head=" << n.IsHead() << " tag=" << n.Tag << " parentTag=" << n.ParentTag
             << " index=" << n.Index << " parent=" << n.Parent() << " children=";

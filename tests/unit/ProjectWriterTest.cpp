@@ -1,8 +1,9 @@
 #include "files/ProjectWriter.h"
 
-#include "model/Node.h"
-#include "files/ProjectReader.h"
+#include "NodeSizeProbe.h"
 #include "TestFiles.h"
+#include "files/ProjectReader.h"
+#include "model/Node.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST(ProjectWriterTest, ExtremeNumbersAndLargeTags)
     graph.TagCount = 4294967294u;
     Node* parent = graph.CreateNode("Selector");
     parent->SetPosition(wxPoint(-2147483647 - 1, 2147483647));
-    parent->HalfExtent = wxPoint(0, -1);
+    NodeSizeProbe::Set(*parent, wxPoint(0, -1));
     Node* child = graph.CreateNode("Action");
     parent->AddChild(child);
     graph.TagCount = 4294967295u;
