@@ -95,4 +95,48 @@ TEST(SceneIndex, AnswersEveryQueryAsAScanOfAllBoxesWould)
         ASSERT_EQ(found, Scan(boxes, area)) << "round " << round;
     }
 }
+
+TEST(SceneIndex, AnswersQueriesOfACrowdedIndexAsAScanWould)
+{
+    // Thousands of boxes piled on a few spots, each across one to four cells, and areas from
+    // a pixel to the whole pile: answers of a handful of ids and of nearly all of them.
+    std::mt19937_64 random(5);
+    SceneIndex index;
+    std::vector<SceneBox> boxes(20000);
+    std::uniform_int_distribution<std::int64_t> jitter(-3, 3);
+    for (std::uint32_t id = 0; id < boxes.size(); ++id)
+    {
+        const std::int64_t left = 400 * static_cast<std::int64_t>(id % 7) - 700 + jitter(random);
+        const std::int64_t top = 450 * static_cast<std::int64_t>(id % 3) - 300 + jitter(random);
+        boxes[id] = {left, top, left + 150 + jitter(random), top + 130};
+        index.Set(id, boxes[id]);
+    }
+    // Some taken out and some moved, so that the cells' lists are not in filing order.
+    for (std::uint32_t id = 0; id < boxes.size(); id += 13)
+    {
+        index.Remove(id);
+        boxes[id] = SceneBox();
+    }
+    for (std::uint32_t id = 5; id < boxes.size(); id += 17)
+    {
+        boxes[id].left += 600;
+        boxes[id].right += 600;
+        index.Set(id, boxes[id]);
+    }
+    std::uniform_int_distribution<std::int64_t> at(-1200, 2400);
+    std::uniform_int_distribution<std::int64_t> size(0, 3000);
+    std::vector<std::uint32_t> found;
+    for (int round = 0; round < 200; ++round)
+    {
+        const std::int64_t left = at(random);
+        const std::int64_t top = at(random);
+        const std::int64_t across = round % 4 == 0 ? 0 : size(random);
+        const SceneBox area{left, top, left + across, top + size(random) / 2};
+        index.Query(area, found);
+        ASSERT_EQ(found, Scan(boxes, area)) << "round " << round;
+    }
+    const SceneBox all{-2000, -2000, 4000, 4000};
+    index.Query(all, found);
+    EXPECT_EQ(found, Scan(boxes, all));
+}
 } // namespace
