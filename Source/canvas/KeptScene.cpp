@@ -448,9 +448,8 @@ void KeptScene::RedrawNodes(wxDC& dc, const wxRect& area)
     DcPainter painter(dc, &m_render->Font(), &area, &m_render->Extents().LongTexts());
     // Looks name their texts by the extent cache's entries, which stay put while its
     // generation does.
-    m_drew.nodes += PaintSeenNodes(painter, shown, m_view.pan.x, m_view.pan.y, area,
-                                   painter.Clip(), m_render->Extents().Generation(),
-                                   m_render->SeenNodes());
+    m_drew.nodes += PaintSeenNodes(painter, shown, m_view.pan.x, m_view.pan.y, area, painter.Clip(),
+                                   m_render->Extents().Generation(), m_render->SeenNodes());
 }
 
 void KeptScene::RedrawLinks(wxDC& dc, const wxRect& area)

@@ -70,8 +70,7 @@ bool SeenNodesMemo::Holds(const std::vector<const NodeLook*>& looks, std::int64_
 
 std::size_t PaintSeenNodes(ScenePainter& painter, const std::vector<const NodeLook*>& looks,
                            std::int64_t panX, std::int64_t panY, const wxRect& view,
-                           const ClipBox& clip, std::uint32_t textsGeneration,
-                           SeenNodesMemo& memo)
+                           const ClipBox& clip, std::uint32_t textsGeneration, SeenNodesMemo& memo)
 {
     const auto lookAt = [&looks](std::size_t i) -> const NodeLook& { return *looks[i]; };
     if (!memo.Holds(looks, panX, panY, view, textsGeneration))

@@ -51,8 +51,7 @@ private:
 /// string a look names may be replaced by another at the same place.
 std::size_t PaintSeenNodes(ScenePainter& painter, const std::vector<const NodeLook*>& looks,
                            std::int64_t panX, std::int64_t panY, const wxRect& view,
-                           const ClipBox& clip, std::uint32_t textsGeneration,
-                           SeenNodesMemo& memo);
+                           const ClipBox& clip, std::uint32_t textsGeneration, SeenNodesMemo& memo);
 
 /// Paints `links` (in the painter's units, in drawing order), leaving out all but the last of
 /// those with the same ends. Returns how many were painted.

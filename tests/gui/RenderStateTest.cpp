@@ -1,10 +1,10 @@
 // What the canvas keeps for drawing: a node's remembered text extents must give way to every
 // change of its texts, however it is made, with sizes those of a node measured afresh; and
 // leaving out what cannot reach the view must keep every link that can.
+#include "canvas/RenderState.h"
 #include "CanvasTestSupport.h"
 #include "canvas/CanvasProbe.h"
 #include "canvas/EditorGraph.h"
-#include "canvas/RenderState.h"
 
 #include <wx/dcmemory.h>
 
