@@ -20,6 +20,7 @@ bool SceneIndex::IsLarge(const SceneBox& box)
 
 void SceneIndex::Clear()
 {
+    m_answerHolds = false;
     m_boxes.clear();
     m_cells.clear();
     m_large.clear();
@@ -30,6 +31,7 @@ void SceneIndex::Unfile(std::uint32_t id)
 {
     if (id >= m_boxes.size() || m_boxes[id].IsEmpty())
         return;
+    m_answerHolds = false;
     const SceneBox& box = m_boxes[id];
     if (id < m_largeAt.size() && m_largeAt[id] != kNotLarge)
     {
@@ -70,6 +72,7 @@ void SceneIndex::Set(std::uint32_t id, const SceneBox& box)
         m_boxes.resize(static_cast<size_t>(id) + 1);
     if (box.IsEmpty())
         return;
+    m_answerHolds = false;
     m_boxes[id] = box;
     if (IsLarge(box))
     {
@@ -97,6 +100,11 @@ void SceneIndex::Query(const SceneBox& area, std::vector<std::uint32_t>& ids) co
     ids.clear();
     if (area.IsEmpty())
         return;
+    if (m_answerHolds && area == m_askedArea)
+    {
+        ids = m_answer;
+        return;
+    }
     for (const std::uint32_t id : m_large)
         if (m_boxes[id].Meets(area))
             ids.push_back(id);
@@ -139,6 +147,9 @@ void SceneIndex::Query(const SceneBox& area, std::vector<std::uint32_t>& ids) co
             }
     }
     InAscendingOrder(ids);
+    m_askedArea = area;
+    m_answer = ids;
+    m_answerHolds = true;
 }
 
 void SceneIndex::InAscendingOrder(std::vector<std::uint32_t>& ids) const

@@ -44,7 +44,9 @@ public:
     {
         return id < m_boxes.size() ? m_boxes[id] : SceneBox();
     }
-    /// The ids whose boxes meet `area`, ascending, each once.
+    /// The ids whose boxes meet `area`, ascending, each once. The same area asked again
+    /// while no box changed (a repaint looks for what to measure, then for what to draw) is
+    /// answered from the last answer.
     void Query(const SceneBox& area, std::vector<std::uint32_t>& ids) const;
 
 private:
@@ -65,6 +67,11 @@ private:
     std::vector<std::uint32_t> m_large;
     static constexpr std::uint32_t kNotLarge = 0xffffffffu;
     std::vector<std::uint32_t> m_largeAt; ///< by id: position in m_large; shorter for the rest
+
+    // The last query, while it holds.
+    mutable SceneBox m_askedArea;
+    mutable std::vector<std::uint32_t> m_answer;
+    mutable bool m_answerHolds = false;
 };
 
 #endif
