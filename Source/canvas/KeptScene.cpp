@@ -474,6 +474,7 @@ void KeptScene::RedrawNodes(wxDC& dc, const wxRect& area)
 {
     m_nodeIndex.Query(CanvasBox(area), m_found);
     std::vector<const NodeLook*> shown;
+    shown.reserve(m_found.size());
     for (const std::uint32_t slot : m_found)
     {
         const KeptNode& kept = m_nodes[slot];
@@ -482,9 +483,10 @@ void KeptScene::RedrawNodes(wxDC& dc, const wxRect& area)
             shown.push_back(&kept.look);
     }
     DcPainter painter(dc, &m_render->Font(), &area, &m_render->Extents().LongTexts());
-    m_drew.nodes += PaintSeenNodes(
-        painter, shown.size(), [&shown](std::size_t i) { return *shown[i]; }, m_view.pan.x,
-        m_view.pan.y, &area, painter.Clip());
+    // Looks name their texts by the extent cache's entries, which stay put while its
+    // generation does.
+    m_drew.nodes += PaintSeenNodes(painter, shown, m_view.pan.x, m_view.pan.y, area, painter.Clip(),
+                                   m_render->Extents().Generation(), m_render->SeenNodes());
 }
 
 void KeptScene::RedrawLinks(wxDC& dc, const wxRect& area)

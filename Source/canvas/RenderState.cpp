@@ -39,6 +39,7 @@ void RenderState::Forget()
 {
     m_extents.Clear();
     FreeStorage(m_measured);
+    m_seenNodes.Forget();
     FreeStorage(m_linkOrders);
     FreeStorage(m_links);
     FreeStorage(m_foreignChildren);
@@ -52,7 +53,8 @@ void RenderState::PrepareExtents(wxDC& dc, const wxFont& font)
 
 const RenderState::TextBounds& RenderState::Bounds(wxDC& dc)
 {
-    if (m_boundsGeneration != m_extents.Generation() || m_extents.Bypassed())
+    // Bounds on how the font measures any text: the graph's own entries may come and go.
+    if (m_boundsGeneration != m_extents.FontGeneration() || m_extents.Bypassed())
     {
         m_bounds = TextBounds();
         for (char c = ' '; c <= '~'; ++c)
@@ -61,7 +63,7 @@ const RenderState::TextBounds& RenderState::Bounds(wxDC& dc)
             m_bounds.advance = std::max(m_bounds.advance, extent.x);
             m_bounds.height = std::max(m_bounds.height, extent.y);
         }
-        m_boundsGeneration = m_extents.Generation();
+        m_boundsGeneration = m_extents.FontGeneration();
     }
     return m_bounds;
 }
@@ -82,6 +84,8 @@ void RenderState::ListLinks(const NodeGraph& graph)
 {
     graph.LinkOrders(m_linkOrders);
     m_links.clear();
+    // A node has one parent: a graph has about as many links as nodes.
+    m_links.reserve(graph.Nodes.size());
     m_foreignChildren.clear();
     const auto indexOf = [&graph](const Node* child)
     { return graph.Owns(child) ? child->Slot : kNotInGraph; };

@@ -9,6 +9,7 @@
 #include "canvas/TextExtentCache.h"
 #include "scene/NodePicture.h"
 #include "scene/NodeSizes.h"
+#include "scene/SeenPaint.h"
 
 #include <wx/font.h>
 #include <wx/gdicmn.h>
@@ -53,7 +54,7 @@ public:
         int advance = 0;
         int height = 0;
     };
-    /// Measured once per font (while the extent cache keeps its entries).
+    /// Measured once per font and locale.
     const TextBounds& Bounds(wxDC& dc);
 
     /// The area worth drawing in client coordinates; nullptr: draw everything.
@@ -90,6 +91,8 @@ public:
 
     /// The shared extents; clearing them makes every node measure its texts again.
     TextExtentCache& Extents() { return m_extents; }
+    /// What the last repaint found hidden among the nodes it looked at.
+    SeenNodesMemo& SeenNodes() { return m_seenNodes; }
 
 private:
     /// What a node's texts measured, by reference into the extent cache, whose entries hold
@@ -107,6 +110,7 @@ private:
 
     TextExtentCache m_extents;
     std::vector<MeasuredNode> m_measured; ///< by Node::Slot
+    SeenNodesMemo m_seenNodes;
 
     // This repaint's.
     std::vector<std::uint32_t> m_linkOrders; ///< by Node::Slot
@@ -114,7 +118,7 @@ private:
     std::vector<const Node*> m_foreignChildren;
     wxFont m_font;
     TextBounds m_bounds;
-    std::uint32_t m_boundsGeneration = 0; ///< the extent cache's Generation() they hold for
+    std::uint32_t m_boundsGeneration = 0; ///< the extent cache's FontGeneration() they hold for
     wxRect m_visible;
     bool m_culling = false;
 };

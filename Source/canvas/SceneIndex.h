@@ -5,6 +5,7 @@
 #ifndef KESTREL_SCENEINDEX_H
 #define KESTREL_SCENEINDEX_H
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -43,24 +44,34 @@ public:
     {
         return id < m_boxes.size() ? m_boxes[id] : SceneBox();
     }
-    /// The ids whose boxes meet `area`, ascending, each once.
+    /// The ids whose boxes meet `area`, ascending, each once. The same area asked again
+    /// while no box changed (a repaint looks for what to measure, then for what to draw) is
+    /// answered from the last answer.
     void Query(const SceneBox& area, std::vector<std::uint32_t>& ids) const;
 
 private:
     static constexpr std::int64_t kCellShift = 9; // 512-px cells
     static constexpr std::int64_t kMaxCellsAcross = 4;
+    static constexpr std::size_t kFirstCellCapacity = 16;
     static std::uint64_t Key(std::int64_t cx, std::int64_t cy)
     {
         return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy);
     }
     static bool IsLarge(const SceneBox& box);
+    /// Sorts ids that are each there once.
+    void InAscendingOrder(std::vector<std::uint32_t>& ids) const;
     void Unfile(std::uint32_t id);
 
     std::vector<SceneBox> m_boxes; ///< by id
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_cells;
     std::vector<std::uint32_t> m_large;
     static constexpr std::uint32_t kNotLarge = 0xffffffffu;
-    std::vector<std::uint32_t> m_largeAt; ///< by id: position in m_large
+    std::vector<std::uint32_t> m_largeAt; ///< by id: position in m_large; shorter for the rest
+
+    // The last query, while it holds.
+    mutable SceneBox m_askedArea;
+    mutable std::vector<std::uint32_t> m_answer;
+    mutable bool m_answerHolds = false;
 };
 
 #endif

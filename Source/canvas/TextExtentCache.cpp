@@ -16,15 +16,14 @@ void TextExtentCache::Prepare(wxDC& dc, const wxFont& font)
 
     const char* locale = std::setlocale(LC_CTYPE, nullptr);
     const std::string currentLocale = locale != nullptr ? locale : "";
-    if (!m_font.IsSameAs(font) && !(m_font.IsOk() && font.IsOk() && m_font == font))
+    const bool sameFont = m_font.IsSameAs(font) || (m_font.IsOk() && font.IsOk() && m_font == font);
+    if (!sameFont || currentLocale != m_locale)
     {
         Clear();
         m_font = font;
-    }
-    if (currentLocale != m_locale)
-    {
-        Clear();
         m_locale = currentLocale;
+        if (++m_fontGeneration == 0)
+            ++m_fontGeneration;
     }
     // Measured in the node font on every path: a scaled DC measures with its current font.
     dc.SetFont(m_font);

@@ -35,6 +35,9 @@ public:
     /// Changes whenever the entries are forgotten, so that extents copied out of the cache
     /// can tell whether they are still valid. Never 0.
     std::uint32_t Generation() const { return m_generation; }
+    /// Changes whenever Prepare finds another font or locale, and only then: what depends on
+    /// how the font measures, not on the entries, holds while it stays. Never 0.
+    std::uint32_t FontGeneration() const { return m_fontGeneration; }
     /// True while the DC is scaled: nothing measured then may be remembered.
     bool Bypassed() const { return m_bypass; }
 
@@ -67,6 +70,7 @@ private:
     // A scaled DC measures in other units; it bypasses the cache.
     bool m_bypass = false;
     std::uint32_t m_generation = 1;
+    std::uint32_t m_fontGeneration = 1;
 };
 
 #endif

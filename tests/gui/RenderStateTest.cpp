@@ -1,6 +1,7 @@
 // What the canvas keeps for drawing: a node's remembered text extents must give way to every
 // change of its texts, however it is made, with sizes those of a node measured afresh; and
 // leaving out what cannot reach the view must keep every link that can.
+#include "canvas/RenderState.h"
 #include "CanvasTestSupport.h"
 #include "NodeSizeProbe.h"
 #include "canvas/CanvasProbe.h"
@@ -133,5 +134,37 @@ TEST_F(CullingTest, LinkWhoseArrowheadAloneReachesTheViewIsDrawn)
     for (int y = 0; y < 4; ++y)
         for (int x = 280; x < 320; ++x)
             ASSERT_EQ(PixelAt(culled, x, y), PixelAt(full, x, y)) << "at " << x << "," << y;
+}
+
+TEST(TextBoundsTest, HoldAcrossAClearedGraphAndFollowTheFont)
+{
+    // Checked against a RenderState that measures them for the first time.
+    wxBitmap bitmap(8, 8, 24);
+    wxMemoryDC dc(bitmap);
+    const auto measuredAfresh = [&dc](const wxFont& font)
+    {
+        RenderState fresh;
+        fresh.PrepareExtents(dc, font);
+        return fresh.Bounds(dc);
+    };
+    const auto same = [](const RenderState::TextBounds& a, const RenderState::TextBounds& b)
+    { return a.advance == b.advance && a.height == b.height; };
+    const wxFont font = gNodeGraph.NodeFont;
+    RenderState kept;
+    kept.PrepareExtents(dc, font);
+    const RenderState::TextBounds first = kept.Bounds(dc);
+    EXPECT_TRUE(same(first, measuredAfresh(font)));
+    EXPECT_GT(first.advance, 0);
+
+    kept.Forget();
+    kept.PrepareExtents(dc, font);
+    EXPECT_TRUE(same(kept.Bounds(dc), first));
+
+    const wxFont larger = font.Scaled(2.5f);
+    kept.PrepareExtents(dc, larger);
+    const RenderState::TextBounds large = kept.Bounds(dc);
+    EXPECT_TRUE(same(large, measuredAfresh(larger)));
+    EXPECT_GT(large.advance, first.advance);
+    EXPECT_GT(large.height, first.height);
 }
 } // namespace
