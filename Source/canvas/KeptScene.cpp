@@ -255,11 +255,31 @@ void KeptScene::Damage(const SceneBox& box)
 
 void KeptScene::Coalesce(std::vector<wxRect>& damage)
 {
+    // Every area is drawn again with all that meets it, so a link crossing two areas is
+    // stroked twice. Two areas whose box is no larger than both together are drawn as that box:
+    // the old and the new place of a moved link overlap nearly whole, and every link of its
+    // parent crosses both at the parent's connector.
+    const auto area = [](const wxRect& r) { return r.width * static_cast<long>(r.height); };
+    for (bool merged = true; merged;)
+    {
+        merged = false;
+        for (size_t i = 0; i < damage.size() && !merged; ++i)
+            for (size_t j = i + 1; j < damage.size(); ++j)
+            {
+                const wxRect both = damage[i].Union(damage[j]);
+                if (damage[i].Intersects(damage[j]) &&
+                    area(both) <= area(damage[i]) + area(damage[j]))
+                {
+                    damage[i] = both;
+                    damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+            }
+    }
     // Rectangles inside others go; too many become the box around them all.
-    std::sort(
-        damage.begin(), damage.end(),
-        [](const wxRect& a, const wxRect& b)
-        { return a.width * static_cast<long>(a.height) > b.width * static_cast<long>(b.height); });
+    std::sort(damage.begin(), damage.end(),
+              [&area](const wxRect& a, const wxRect& b) { return area(a) > area(b); });
     std::vector<wxRect> kept;
     for (const wxRect& rect : damage)
     {
