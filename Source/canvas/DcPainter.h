@@ -10,6 +10,7 @@
 class wxDC;
 class wxFont;
 class LongTextLayouts;
+typedef struct _cairo cairo_t;
 
 class DcPainter : public ScenePainter
 {
@@ -38,6 +39,10 @@ private:
     const wxRect* m_visible;
     LongTextLayouts* m_longTexts;
     ClipBox m_clip;
+    /// The DC's cairo context, where BeginLink's link is stroked without the toolkit's pen,
+    /// brush and path objects; nullptr when the toolkit draws it.
+    cairo_t* m_linkCairo = nullptr;
+    Rgb8 m_linkPen{0, 0, 0};
 };
 
 #endif
