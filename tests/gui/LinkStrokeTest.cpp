@@ -144,6 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
         StrokeRow{"Clipped", {30, 30}, {251, 267}, kBlack, true},
         // So far away that the curve is cut to the picture before it is stroked.
         StrokeRow{"EndFarAway", {150, 20}, {5000001, 4000000}, kRed, false},
-        StrokeRow{"StartFarAway", {-4000000, -3000001}, {130, 200}, kBlack, true}),
+        StrokeRow{"StartFarAway", {-4000000, -3000001}, {130, 200}, kBlack, true},
+        // Curves that leave the picture's rows for good, down or up, near and far.
+        StrokeRow{"ToAChildFarBelow", {150, 20}, {2001, 5003}, kBlack, false},
+        StrokeRow{"ToAChildFarBelowLeft", {150, 20}, {-3001, 902}, kRed, false},
+        StrokeRow{"ToAChildJustBelow", {150, 20}, {260, 397}, kBlack, false},
+        StrokeRow{"ToAChildFarBelowClipped", {110, 70}, {7001, 16240}, kBlack, true},
+        StrokeRow{"ToAChildFarAbove", {150, 250}, {401, -3000}, kBlack, false},
+        StrokeRow{"FromAParentFarAbove", {-70001, -16000}, {150, 250}, kBlack, false}),
     [](const ::testing::TestParamInfo<StrokeRow>& row) { return std::string(row.param.name); });
 } // namespace
