@@ -1,5 +1,6 @@
 // The canvas's painter of node and link pictures: each primitive drawn on a wxDC with the
-// calls the canvas has always made, so its pixels stay what they were.
+// calls the canvas has always made (a link, where the DC draws through cairo, as the cairo
+// operations those calls make), so its pixels stay what they were.
 #ifndef KESTREL_DCPAINTER_H
 #define KESTREL_DCPAINTER_H
 

@@ -354,19 +354,21 @@ void KeptScene::UpdateLink(std::uint32_t id)
                           old.look.pen == link.look.pen;
     const SceneBox view = ViewBox();
     std::vector<SceneBox> ink;
-    if (old.exact)
+    const auto damageInk = [&](const KeptLink& drawn, const SceneBox& box)
     {
-        LinkInk(old.look, LinkBox(old), view, !sameLead, ink);
+        // Once the damage is one box that takes in everything, pieces only cost their finding.
+        if (m_damageMerged)
+            ink.assign(1, box);
+        else
+            LinkInk(drawn.look, box, view, !sameLead, ink);
         for (const SceneBox& piece : ink)
             Damage(piece);
-    }
+    };
+    if (old.exact)
+        damageInk(old, LinkBox(old));
     const SceneBox box = LinkBox(link);
     if (link.exact)
-    {
-        LinkInk(link.look, box, view, !sameLead, ink);
-        for (const SceneBox& piece : ink)
-            Damage(piece);
-    }
+        damageInk(link, box);
     m_linkIndex.Set(id, box);
 }
 

@@ -1,6 +1,6 @@
 // A link's picture on a wxDC: a spline from a parent's bottom connector to a child's top
-// connector and an arrowhead at the child's end (scene/NodePicture.h describes it); and the
-// test, for culling, of whether it can reach an area.
+// connector and an arrowhead at the child's end (scene/NodePicture.h describes it); the test,
+// for culling, of whether it can reach an area; and where its ink can lie, for damage.
 #ifndef KESTREL_LINKSHAPE_H
 #define KESTREL_LINKSHAPE_H
 
