@@ -133,24 +133,24 @@ constexpr Rgb8 kRed{255, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Links, LinkStrokeTest,
-    ::testing::Values(
-        StrokeRow{"StraightDown", {150, 20}, {150, 240}, kBlack, false},
-        // Odd sums: the middle of the curve falls between pixels.
-        StrokeRow{"DownLeft", {151, 20}, {40, 251}, kBlack, false},
-        StrokeRow{"DownRight", {20, 20}, {283, 190}, kRed, false},
-        StrokeRow{"UpAndBack", {150, 250}, {61, 32}, kBlack, false},
-        // A middle left of the origin: halves are cut towards zero.
-        StrokeRow{"MiddleLeftOfTheOrigin", {-101, 20}, {40, 181}, kRed, false},
-        StrokeRow{"Clipped", {30, 30}, {251, 267}, kBlack, true},
-        // So far away that the curve is cut to the picture before it is stroked.
-        StrokeRow{"EndFarAway", {150, 20}, {5000001, 4000000}, kRed, false},
-        StrokeRow{"StartFarAway", {-4000000, -3000001}, {130, 200}, kBlack, true},
-        // Curves that leave the picture's rows for good, down or up, near and far.
-        StrokeRow{"ToAChildFarBelow", {150, 20}, {2001, 5003}, kBlack, false},
-        StrokeRow{"ToAChildFarBelowLeft", {150, 20}, {-3001, 902}, kRed, false},
-        StrokeRow{"ToAChildJustBelow", {150, 20}, {260, 397}, kBlack, false},
-        StrokeRow{"ToAChildFarBelowClipped", {110, 70}, {7001, 16240}, kBlack, true},
-        StrokeRow{"ToAChildFarAbove", {150, 250}, {401, -3000}, kBlack, false},
-        StrokeRow{"FromAParentFarAbove", {-70001, -16000}, {150, 250}, kBlack, false}),
+    ::testing::Values(StrokeRow{"StraightDown", {150, 20}, {150, 240}, kBlack, false},
+                      // Odd sums: the middle of the curve falls between pixels.
+                      StrokeRow{"DownLeft", {151, 20}, {40, 251}, kBlack, false},
+                      StrokeRow{"DownRight", {20, 20}, {283, 190}, kRed, false},
+                      StrokeRow{"UpAndBack", {150, 250}, {61, 32}, kBlack, false},
+                      // The middle of the curve left of the origin, between pixels.
+                      StrokeRow{"MiddleLeftOfTheOrigin", {-101, 20}, {40, 181}, kRed, false},
+                      StrokeRow{"Clipped", {30, 30}, {251, 267}, kBlack, true},
+                      // So far away that the curve is cut to the picture before it is stroked.
+                      StrokeRow{"EndFarAway", {150, 20}, {5000001, 4000000}, kRed, false},
+                      StrokeRow{"StartFarAway", {-4000000, -3000001}, {130, 200}, kBlack, true},
+                      // Curves that leave the picture's rows for good, down or up, near and far.
+                      StrokeRow{"ToAChildFarBelow", {150, 20}, {2001, 5003}, kBlack, false},
+                      StrokeRow{"ToAChildFarBelowLeft", {150, 20}, {-3001, 902}, kRed, false},
+                      StrokeRow{"ToAChildJustBelow", {150, 20}, {260, 397}, kBlack, false},
+                      StrokeRow{"ToAChildFarBelowClipped", {110, 70}, {7001, 16240}, kBlack, true},
+                      StrokeRow{"ToAChildFarAbove", {150, 250}, {401, -3000}, kBlack, false},
+                      StrokeRow{
+                          "FromAParentFarAbove", {-70001, -16000}, {150, 250}, kBlack, false}),
     [](const ::testing::TestParamInfo<StrokeRow>& row) { return std::string(row.param.name); });
 } // namespace
