@@ -390,6 +390,7 @@ enum class Scene
     FanPanStripStroked,
     FirstPaintAfterOpen,
     WarmRedrawAfterOpen,
+    FanDragChild,
 };
 
 const char* SceneName(Scene scene)
@@ -430,6 +431,8 @@ const char* SceneName(Scene scene)
         return "first paint after Open, 100,000 labels";
     case Scene::WarmRedrawAfterOpen:
         return "a warm redraw of the same view";
+    case Scene::FanDragChild:
+        return "drag step of a child of the fan";
     }
     return "";
 }
@@ -453,6 +456,7 @@ void BuildScene(Scene scene)
     case Scene::WideParentPan10:
     case Scene::ChainPan10:
     case Scene::FanDragParent:
+    case Scene::FanDragChild:
     case Scene::FanParentLinksStroked:
     case Scene::FanPanStripStroked:
         BuildWide(scene == Scene::Chain || scene == Scene::ChainPan10);
@@ -543,6 +547,8 @@ void BM_Scene(benchmark::State& state)
         dragged = gNodeGraph.Nodes[44].get();
     if (scene == Scene::FanDragParent)
         dragged = gNodeGraph.Nodes[0].get();
+    if (scene == Scene::FanDragChild)
+        dragged = gNodeGraph.Nodes[1].get();
     wxPoint press;
     if (dragged != nullptr)
     {
@@ -593,6 +599,7 @@ void BM_Scene(benchmark::State& state)
         case Scene::FanDragOther:
         case Scene::SmallDrag:
         case Scene::FanDragParent:
+        case Scene::FanDragChild:
             SendMouse(wxEVT_MOTION, press + wxPoint(step % 2 ? 7 : 3, step % 2 ? 4 : 9), true);
             RenderOnce(bitmap);
             break;
@@ -640,7 +647,7 @@ void BM_Scene(benchmark::State& state)
 /// The scenes, then again those where nothing changes with the whole view redrawn.
 void SceneArguments(benchmark::internal::Benchmark* b)
 {
-    for (int scene = 0; scene <= static_cast<int>(Scene::WarmRedrawAfterOpen); ++scene)
+    for (int scene = 0; scene <= static_cast<int>(Scene::FanDragChild); ++scene)
         b->Args({scene, 0});
     for (const Scene scene :
          {Scene::Piled, Scene::PiledAlone, Scene::WideParent, Scene::Chain, Scene::WideParentPanned,
@@ -703,6 +710,12 @@ public:
         if (strip > 0 && chainPan > 0)
             std::printf("  its floor: %-40s / the chain's pan = %8.2f\n",
                         SceneName(Scene::FanPanStripStroked), strip / chainPan);
+        // A child's moved link meets every link of the fan at the parent's connector.
+        const double child = SceneMedian(Scene::FanDragChild, false);
+        const double stroked = SceneMedian(Scene::FanParentLinksStroked, false);
+        if (child > 0 && stroked > 0)
+            std::printf("  %-45s / %-41s = %8.2f\n", SceneName(Scene::FanDragChild),
+                        SceneName(Scene::FanParentLinksStroked), child / stroked);
         const double small = Median("BM_DragStepThroughPaintEvents", "10000");
         const double large = Median("BM_DragStepThroughPaintEvents", "200000");
         if (small > 0 && large > 0)

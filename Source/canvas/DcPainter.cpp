@@ -5,7 +5,10 @@
 #include <wx/dc.h>
 #include <wx/graphics.h>
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -17,6 +20,78 @@ wxColour ToColour(const Rgb8& c) { return wxColour(c.r, c.g, c.b); }
 int I(std::int64_t v) { return SaturateToInt(v); }
 
 wxPoint P(const ScreenPoint& p) { return wxPoint(I(p.x), I(p.y)); }
+
+/// The cairo context under a DC that draws plainly; nullptr otherwise.
+cairo_t* PlainCairoOf(wxDC& dc)
+{
+    if (dc.GetLogicalFunction() != wxCOPY)
+        return nullptr;
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    return gc != nullptr ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+}
+
+// A link drawn straight on the DC's cairo context, as the same cairo operations the toolkit
+// makes for DrawSpline and DrawPolygon with a solid pen 2 px wide: a link costs one stroke, one
+// fill and one stroke, without the pen, brush and path objects (each path holds a cairo context
+// of its own) the toolkit makes for every link.
+
+/// A coordinate as the toolkit's path hands it over: held in cairo's 24.8 fixed point first.
+double Held(double v) { return std::nearbyint(v * 256.0) / 256.0; }
+
+void SetColour(cairo_t* cr, const Rgb8& c)
+{
+    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, 1.0);
+}
+
+void ApplyLinkPen(cairo_t* cr, const Rgb8& pen)
+{
+    SetColour(cr, pen);
+    cairo_set_line_width(cr, 2.0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+/// Path steps as the toolkit's path object hands them over (its spline through a link's four
+/// points is LinkCurve's steps).
+void PathOnCairo(cairo_t* cr, const PathStep* steps, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const PathStep& step = steps[i];
+        if (step.kind == PathStep::kMove)
+            cairo_move_to(cr, Held(step.to.x), Held(step.to.y));
+        else if (step.kind == PathStep::kLine)
+            cairo_line_to(cr, Held(step.to.x), Held(step.to.y));
+        else
+            cairo_curve_to(cr, Held(step.c1.x), Held(step.c1.y), Held(step.c2.x), Held(step.c2.y),
+                           Held(step.to.x), Held(step.to.y));
+    }
+}
+
+/// The toolkit's polygon: the corners, closed, filled even-odd, then outlined.
+void ArrowOnCairo(cairo_t* cr, const wxPoint p[3], const Rgb8& fill, const Rgb8& pen)
+{
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        cairo_move_to(cr, p[0].x, p[0].y);
+        cairo_line_to(cr, p[1].x, p[1].y);
+        cairo_line_to(cr, p[2].x, p[2].y);
+        cairo_line_to(cr, p[0].x, p[0].y);
+        cairo_close_path(cr);
+        if (pass == 0)
+        {
+            SetColour(cr, fill);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_fill(cr);
+        }
+        else
+        {
+            ApplyLinkPen(cr, pen);
+            cairo_stroke(cr);
+        }
+    }
+}
 
 ClipBox ClipBoxOf(wxDC& dc)
 {
@@ -68,18 +143,38 @@ void DcPainter::Text(const wxString& text, const ScreenPoint& at, const TextSize
 
 void DcPainter::BeginLink(const LinkPicture& link)
 {
+    m_linkCairo = PlainCairoOf(m_dc);
+    m_linkPen = link.pen;
+    if (m_linkCairo != nullptr)
+        return;
     m_dc.SetBrush(wxBrush(ToColour(Palette::kLink), wxBRUSHSTYLE_SOLID));
     m_dc.SetPen(wxPen(ToColour(link.pen), 2, wxPENSTYLE_SOLID));
 }
 
 void DcPainter::Spline(const ScreenPoint points[4])
 {
+    if (m_linkCairo != nullptr)
+    {
+        PathStep steps[kLinkCurveSteps];
+        LinkCurveSteps(points[0], points[3], steps);
+        PathOnCairo(m_linkCairo, steps, kLinkCurveSteps);
+        ApplyLinkPen(m_linkCairo, m_linkPen);
+        cairo_stroke(m_linkCairo);
+        return;
+    }
     const wxPoint curve[4] = {P(points[0]), P(points[1]), P(points[2]), P(points[3])};
     m_dc.DrawSpline(4, curve);
 }
 
 void DcPainter::Stroke(const Path& path)
 {
+    if (m_linkCairo != nullptr)
+    {
+        PathOnCairo(m_linkCairo, path.data(), path.size());
+        ApplyLinkPen(m_linkCairo, m_linkPen);
+        cairo_stroke(m_linkCairo);
+        return;
+    }
     wxGraphicsContext* gc = m_dc.GetGraphicsContext();
     if (gc != nullptr)
     {
@@ -120,5 +215,12 @@ void DcPainter::Arrow(const ScreenPoint corners[3])
     const int shift = ArrowHead::kShiftRight;
     const wxPoint points[3] = {P(corners[0]) - wxPoint(shift, 0), P(corners[1]) - wxPoint(shift, 0),
                                P(corners[2]) - wxPoint(shift, 0)};
+    if (m_linkCairo != nullptr)
+    {
+        const wxPoint shifted[3] = {points[0] + wxPoint(shift, 0), points[1] + wxPoint(shift, 0),
+                                    points[2] + wxPoint(shift, 0)};
+        ArrowOnCairo(m_linkCairo, shifted, Palette::kLink, m_linkPen);
+        return;
+    }
     m_dc.DrawPolygon(3, points, shift, 0, wxODDEVEN_RULE);
 }

@@ -1,5 +1,6 @@
 // The canvas's painter of node and link pictures: each primitive drawn on a wxDC with the
-// calls the canvas has always made, so its pixels stay what they were.
+// calls the canvas has always made (a link, where the DC draws through cairo, as the cairo
+// operations those calls make), so its pixels stay what they were.
 #ifndef KESTREL_DCPAINTER_H
 #define KESTREL_DCPAINTER_H
 
@@ -10,6 +11,7 @@
 class wxDC;
 class wxFont;
 class LongTextLayouts;
+typedef struct _cairo cairo_t;
 
 class DcPainter : public ScenePainter
 {
@@ -38,6 +40,10 @@ private:
     const wxRect* m_visible;
     LongTextLayouts* m_longTexts;
     ClipBox m_clip;
+    /// The DC's cairo context, where BeginLink's link is stroked without the toolkit's pen,
+    /// brush and path objects; nullptr when the toolkit draws it.
+    cairo_t* m_linkCairo = nullptr;
+    Rgb8 m_linkPen{0, 0, 0};
 };
 
 #endif

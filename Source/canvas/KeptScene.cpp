@@ -17,7 +17,9 @@
 namespace
 {
 /// More damaged rectangles than this are drawn as the one box around them all.
-constexpr size_t kMaxDamage = 12;
+constexpr size_t kMaxDamage = 24;
+/// A moved link damages at most this many pieces along its curve.
+constexpr size_t kMaxLinkPieces = 8;
 const wxPoint kNoPan(0, 0);
 
 /// A bound on the width of a printable-ASCII text of `length` bytes: kerning and shaping may
@@ -31,6 +33,38 @@ std::int64_t WidthBound(std::uint64_t length, int advance)
 std::uint32_t Length(const std::string& text)
 {
     return static_cast<std::uint32_t>(std::min<size_t>(text.size(), 0xffffffffu));
+}
+
+std::int64_t Area(const SceneBox& box)
+{
+    return box.IsEmpty() ? 0 : (box.right - box.left + 1) * (box.bottom - box.top + 1);
+}
+
+SceneBox Within(const SceneBox& box, const SceneBox& bounds)
+{
+    return {std::max(box.left, bounds.left), std::max(box.top, bounds.top),
+            std::min(box.right, bounds.right), std::min(box.bottom, bounds.bottom)};
+}
+
+/// Where in `view` the ink of `look` (its box `box`) may lie: a few pieces along its curve,
+/// or the box when they would cover about as much of the view.
+void LinkInk(const LinkLook& look, const SceneBox& box, const SceneBox& view, bool lead,
+             std::vector<SceneBox>& ink)
+{
+    const std::int64_t boxArea = Area(Within(box, view));
+    for (double side = 32; side <= 4096; side *= 2)
+    {
+        LinkInkPieces(look.start, look.end, view, side, lead, ink);
+        if (ink.size() > kMaxLinkPieces)
+            continue;
+        std::int64_t area = 0;
+        for (const SceneBox& piece : ink)
+            area += Area(Within(piece, view));
+        if (2 * area <= boxArea)
+            return;
+        break;
+    }
+    ink.assign(1, box);
 }
 
 SceneBox Grown(const SceneBox& box, std::int64_t by)
@@ -268,11 +302,32 @@ void KeptScene::Damage(const SceneBox& box)
 
 void KeptScene::Coalesce(std::vector<wxRect>& damage)
 {
+    // Every area is drawn again with all that meets it, so a link crossing two areas is
+    // stroked twice. Two areas whose box is no larger than both together are drawn as that box:
+    // the old and the new place of a moved link overlap nearly whole, and every link of its
+    // parent crosses both at the parent's connector.
+    const auto area = [](const wxRect& r) { return r.width * static_cast<long>(r.height); };
+    for (bool merged = true; merged;)
+    {
+        merged = false;
+        for (size_t i = 0; i < damage.size() && !merged; ++i)
+            for (size_t j = i + 1; j < damage.size(); ++j)
+            {
+                wxRect both = damage[i];
+                both.Union(damage[j]);
+                if (damage[i].Intersects(damage[j]) &&
+                    area(both) <= area(damage[i]) + area(damage[j]))
+                {
+                    damage[i] = both;
+                    damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+            }
+    }
     // Rectangles inside others go; too many become the box around them all.
-    std::sort(
-        damage.begin(), damage.end(),
-        [](const wxRect& a, const wxRect& b)
-        { return a.width * static_cast<long>(a.height) > b.width * static_cast<long>(b.height); });
+    std::sort(damage.begin(), damage.end(),
+              [&area](const wxRect& a, const wxRect& b) { return area(a) > area(b); });
     std::vector<wxRect> kept;
     for (const wxRect& rect : damage)
     {
@@ -305,11 +360,28 @@ void KeptScene::UpdateLink(std::uint32_t id)
         MakeExact(link);
     if (old.exact == link.exact && old.look == link.look && m_linkIndex.BoxOf(id) == LinkBox(link))
         return;
+    // Only where the old and the new ink lie: a child's link crosses every other link of its
+    // parent near the parent's connector, but most of its box is crossed by few. Leaving the
+    // same connector in the same pen, both leads are the same pixels.
+    const bool sameLead = old.exact && link.exact && old.look.start == link.look.start &&
+                          old.look.pen == link.look.pen;
+    const SceneBox view = ViewBox();
+    std::vector<SceneBox> ink;
+    const auto damageInk = [&](const KeptLink& drawn, const SceneBox& box)
+    {
+        // Once the damage is one box that takes in everything, pieces only cost their finding.
+        if (m_damageMerged)
+            ink.assign(1, box);
+        else
+            LinkInk(drawn.look, box, view, !sameLead, ink);
+        for (const SceneBox& piece : ink)
+            Damage(piece);
+    };
     if (old.exact)
-        Damage(LinkBox(old));
+        damageInk(old, LinkBox(old));
     const SceneBox box = LinkBox(link);
     if (link.exact)
-        Damage(box);
+        damageInk(link, box);
     m_linkIndex.Set(id, box);
 }
 

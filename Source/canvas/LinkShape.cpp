@@ -4,6 +4,7 @@
 #include "canvas/DcPainter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -36,6 +37,53 @@ bool QuadReaches(const PointF& a, const PointF& c, const PointF& b, const wxRect
 }
 
 double D(std::int64_t v) { return static_cast<double>(v); }
+
+/// The box [left, right] x [top, bottom], grown by `margin` and rounded outwards.
+SceneBox Around(double left, double top, double right, double bottom, double margin)
+{
+    return {static_cast<std::int64_t>(std::floor(left - margin)),
+            static_cast<std::int64_t>(std::floor(top - margin)),
+            static_cast<std::int64_t>(std::ceil(right + margin)),
+            static_cast<std::int64_t>(std::ceil(bottom + margin))};
+}
+
+struct InkPieces
+{
+    const SceneBox& within;
+    double side, margin;
+    std::vector<SceneBox>& pieces;
+
+    /// The quadratic from a over c to b lies in the hull of its points: halved until each
+    /// hull is small, the halves that cannot reach `within` left out.
+    void Quad(const PointF& a, const PointF& c, const PointF& b, int depth)
+    {
+        const double left = std::min({a.x, c.x, b.x});
+        const double right = std::max({a.x, c.x, b.x});
+        const double top = std::min({a.y, c.y, b.y});
+        const double bottom = std::max({a.y, c.y, b.y});
+        const SceneBox box = Around(left, top, right, bottom, margin);
+        if (!box.Meets(within))
+            return;
+        if (depth == 0 || (right - left <= side && bottom - top <= side))
+        {
+            pieces.push_back(box);
+            return;
+        }
+        const PointF ac = Mid(a, c);
+        const PointF cb = Mid(c, b);
+        const PointF m = Mid(ac, cb);
+        Quad(a, ac, m, depth - 1);
+        Quad(m, cb, b, depth - 1);
+    }
+
+    void Line(const PointF& a, const PointF& b)
+    {
+        const SceneBox box = Around(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                    std::max(a.y, b.y), margin);
+        if (box.Meets(within))
+            pieces.push_back(box);
+    }
+};
 } // namespace
 
 bool LinkReaches(const ScreenPoint& s, const ScreenPoint& e, const wxRect& area)
@@ -70,6 +118,28 @@ bool LinkReaches(const ScreenPoint& s, const ScreenPoint& e, const wxRect& area)
     // Deep enough to halve a curve across the whole 64-bit plane down to 64 px pieces.
     return QuadReaches(Mid(p0, p1), p1, m12, area, kMargin + 1, 48) ||
            QuadReaches(m12, p2, Mid(p2, p3), area, kMargin + 1, 48);
+}
+
+void LinkInkPieces(const ScreenPoint& s, const ScreenPoint& e, const SceneBox& within, double side,
+                   bool lead, std::vector<SceneBox>& pieces)
+{
+    pieces.clear();
+    // The reach LinkBox gives a link's ink beyond its curve.
+    InkPieces ink{within, side, kLinkInkMargin + 2, pieces};
+    const PointF p0{D(s.x), D(s.y)};
+    const PointF p1{D(s.x), D(s.y) + kLinkLead};
+    const PointF p2{D(e.x), D(e.y) - kLinkLead};
+    const PointF p3{D(e.x), D(e.y)};
+    const PointF m01 = Mid(p0, p1);
+    const PointF m12 = Mid(p1, p2);
+    const PointF m23 = Mid(p2, p3);
+    ink.Line(lead ? p0 : m01, m01);
+    // Deep enough to halve a curve across the whole 64-bit plane down to small pieces.
+    ink.Quad(m01, p1, m12, 64);
+    ink.Quad(m12, p2, m23, 64);
+    ink.Line(m23, p3);
+    const ScreenBox arrow = LinkArrowHead::Bounds(e);
+    ink.Line({D(arrow.left), D(arrow.top)}, {D(arrow.Right() - 1), D(arrow.Bottom() - 1)});
 }
 
 void DrawLinkShape(wxDC& dc, const ScreenPoint& start, const ScreenPoint& end)

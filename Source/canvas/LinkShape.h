@@ -1,12 +1,15 @@
 // A link's picture on a wxDC: a spline from a parent's bottom connector to a child's top
-// connector and an arrowhead at the child's end (scene/NodePicture.h describes it); and the
-// test, for culling, of whether it can reach an area.
+// connector and an arrowhead at the child's end (scene/NodePicture.h describes it); the test,
+// for culling, of whether it can reach an area; and where its ink can lie, for damage.
 #ifndef KESTREL_LINKSHAPE_H
 #define KESTREL_LINKSHAPE_H
 
+#include "canvas/SceneIndex.h"
 #include "scene/NodePicture.h"
 
 #include <wx/gdicmn.h>
+
+#include <vector>
 
 class wxDC;
 
@@ -28,6 +31,15 @@ inline bool LinkReaches(const wxPoint& start, const wxPoint& end, const wxRect& 
 {
     return LinkReaches(ScreenPoint{start.x, start.y}, ScreenPoint{end.x, end.y}, area);
 }
+
+/// Boxes, edges included, that together hold every pixel the link picture from `start` to
+/// `end` can put into `within`, each piece of the curve about `side` px across before the
+/// pen's reach is added: where the link's ink can lie, not the whole box around it, so that
+/// what only crosses the box is left alone. Without `lead` the straight lead out of `start`
+/// is left out but where the curve joins it: its pixels are the same for every link that
+/// leaves `start` in the same pen. Replaces what `pieces` held.
+void LinkInkPieces(const ScreenPoint& start, const ScreenPoint& end, const SceneBox& within,
+                   double side, bool lead, std::vector<SceneBox>& pieces);
 
 /// The arrowhead at the end of a link (scene/NodePicture.h: ArrowHead).
 struct LinkArrowHead : ArrowHead

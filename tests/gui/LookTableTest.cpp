@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -118,6 +119,11 @@ protected:
 /// of a pan over many links. What a stale look leaves (a wrong fill, a missing text, a link at
 /// its old place) differs by far more than this.
 constexpr int kCutShapeLevels = 4;
+/// Where links cross at shallow angles, as a fan's do below its parent, every cut link's
+/// antialiased pixels stray, and the strays of the links over one pixel add up: by 5 to 19
+/// levels here, as much without the pieces below. A link left at its old place, or a piece of
+/// one left undrawn, differs by well over a hundred in the middle of its line.
+constexpr int kCrossingLinksLevels = 40;
 
 /// The number of pixels that differ between two pictures of one size by more than `levels` in
 /// a channel.
@@ -202,6 +208,50 @@ TEST_F(LookTableTest, KeptPictureAfterAPanIsTheWholeRedraw)
         EXPECT_GT(DifferingPixels(before, whole, where), 0) << "the pan by " << by << " shows";
         EXPECT_EQ(DifferingPixels(kept, whole, where, kCutShapeLevels), 0)
             << "after a pan by " << by << ", first at " << where;
+    }
+}
+
+TEST_F(LookTableTest, KeptPictureWhileDraggingInAFanIsTheWholeRedraw)
+{
+    // A parent over a row of children, its links crossing one another below its connector,
+    // and a child above it: a moved link is drawn again only where its old and new ink lie.
+    Node* parent = Make("Selector", 420, 60, "fan");
+    parent->SetHead(true);
+    std::vector<Node*> children;
+    for (int i = 0; i < 60; ++i)
+    {
+        children.push_back(Make("Action", i * 130 - 2600, 300, "c"));
+        gNodeGraph.Link(parent, children.back());
+    }
+    Node* above = Make("Action", 160, 10, "above");
+    gNodeGraph.Link(parent, above);
+    const wxImage start = WholePaintEvent();
+    bool moved = false;
+    for (Node* dragged : {children[24], children[27], children[20], above, parent})
+    {
+        const wxPoint grip = BodyCentre(dragged);
+        LeftPress(grip);
+        PaintEvent();
+        wxPoint at = grip;
+        for (const wxPoint by : {wxPoint(9, 4), wxPoint(23, -11), wxPoint(-31, 17)})
+        {
+            at += by;
+            LeftDrag(at);
+            Canvas()->Update();
+            PumpEvents();
+            const wxImage kept = WindowPixels(*Canvas());
+            const wxImage whole = WholePaintEvent();
+            std::string where;
+            if (!moved)
+            {
+                EXPECT_GT(DifferingPixels(start, whole, where), 0) << "the drag shows";
+            }
+            moved = true;
+            EXPECT_EQ(DifferingPixels(kept, whole, where, kCrossingLinksLevels), 0)
+                << "dragging " << dragged->NodeText() << " to " << at << ", first at " << where;
+        }
+        LeftRelease(at);
+        PaintEvent();
     }
 }
 
