@@ -87,6 +87,7 @@ void KeptScene::Forget()
     m_linkIndex = SceneIndex();
     FreeStorage(m_noted);
     FreeStorage(m_found);
+    FreeStorage(m_ink);
     m_recordAll = true;
     m_relist = false;
     m_pixelsValid = false;
@@ -149,10 +150,9 @@ SceneBox KeptScene::LinkBox(const KeptLink& link) const
 {
     if (link.exact)
     {
-        // The box LinkReaches first tries, two pixels wider: the curve, the arrowhead, the pen.
-        constexpr std::int64_t kMargin = kLinkInkMargin + 2;
         const LinkExtent e = LinkExtentOf(link.look.start, link.look.end);
-        return {e.left - kMargin, e.top - kMargin, e.right + kMargin, e.bottom + kMargin};
+        return {e.left - kLinkBoxMargin, e.top - kLinkBoxMargin, e.right + kLinkBoxMargin,
+                e.bottom + kLinkBoxMargin};
     }
     // The ends lie somewhere in their nodes' boxes; the curve within its control points,
     // which lie kLinkLead beyond the ends, and the pen's reach beyond those.
@@ -366,7 +366,7 @@ void KeptScene::UpdateLink(std::uint32_t id)
     const bool sameLead = old.exact && link.exact && old.look.start == link.look.start &&
                           old.look.pen == link.look.pen;
     const SceneBox view = ViewBox();
-    std::vector<SceneBox> ink;
+    std::vector<SceneBox>& ink = m_ink;
     const auto damageInk = [&](const KeptLink& drawn, const SceneBox& box)
     {
         // Once the damage is one box that takes in everything, pieces only cost their finding.

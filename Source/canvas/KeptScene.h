@@ -153,6 +153,7 @@ private:
     bool m_damageMerged = false;  ///< m_damage is one box that takes in whatever comes
     Counts m_drew;
     std::vector<std::uint32_t> m_found;
+    std::vector<SceneBox> m_ink; ///< where a moved link's ink lies
     wxBitmap m_measureBitmap; ///< for measuring outside a repaint
 };
 

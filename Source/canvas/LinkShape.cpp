@@ -38,6 +38,18 @@ bool QuadReaches(const PointF& a, const PointF& c, const PointF& b, const wxRect
 
 double D(std::int64_t v) { return static_cast<double>(v); }
 
+/// The link spline's four points (LinkSplinePoints) in double precision.
+void SplinePoints(const ScreenPoint& s, const ScreenPoint& e, PointF& p0, PointF& p1, PointF& p2,
+                  PointF& p3)
+{
+    ScreenPoint points[4];
+    LinkSplinePoints(s, e, points);
+    p0 = {D(points[0].x), D(points[0].y)};
+    p1 = {D(points[1].x), D(points[1].y)};
+    p2 = {D(points[2].x), D(points[2].y)};
+    p3 = {D(points[3].x), D(points[3].y)};
+}
+
 /// The box [left, right] x [top, bottom], grown by `margin` and rounded outwards.
 SceneBox Around(double left, double top, double right, double bottom, double margin)
 {
@@ -110,10 +122,8 @@ bool LinkReaches(const ScreenPoint& s, const ScreenPoint& e, const wxRect& area)
         BoxMeets(D(e.x) - kMargin, D(e.y) - kLinkLead / 2 - 1 - kMargin, D(e.x) + kMargin,
                  D(e.y) + kMargin, area))
         return true;
-    const PointF p0{D(s.x), D(s.y)};
-    const PointF p1{D(s.x), D(s.y) + kLinkLead};
-    const PointF p2{D(e.x), D(e.y) - kLinkLead};
-    const PointF p3{D(e.x), D(e.y)};
+    PointF p0, p1, p2, p3;
+    SplinePoints(s, e, p0, p1, p2, p3);
     const PointF m12 = Mid(p1, p2);
     // Deep enough to halve a curve across the whole 64-bit plane down to 64 px pieces.
     return QuadReaches(Mid(p0, p1), p1, m12, area, kMargin + 1, 48) ||
@@ -124,12 +134,9 @@ void LinkInkPieces(const ScreenPoint& s, const ScreenPoint& e, const SceneBox& w
                    bool lead, std::vector<SceneBox>& pieces)
 {
     pieces.clear();
-    // The reach LinkBox gives a link's ink beyond its curve.
-    InkPieces ink{within, side, kLinkInkMargin + 2, pieces};
-    const PointF p0{D(s.x), D(s.y)};
-    const PointF p1{D(s.x), D(s.y) + kLinkLead};
-    const PointF p2{D(e.x), D(e.y) - kLinkLead};
-    const PointF p3{D(e.x), D(e.y)};
+    InkPieces ink{within, side, kLinkBoxMargin, pieces};
+    PointF p0, p1, p2, p3;
+    SplinePoints(s, e, p0, p1, p2, p3);
     const PointF m01 = Mid(p0, p1);
     const PointF m12 = Mid(p1, p2);
     const PointF m23 = Mid(p2, p3);

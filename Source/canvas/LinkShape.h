@@ -32,6 +32,10 @@ inline bool LinkReaches(const wxPoint& start, const wxPoint& end, const wxRect& 
     return LinkReaches(ScreenPoint{start.x, start.y}, ScreenPoint{end.x, end.y}, area);
 }
 
+/// How far the box the canvas keeps for a link reaches beyond its extent (LinkExtentOf): the
+/// ink margin, and two pixels more than LinkReaches's first box.
+inline constexpr int kLinkBoxMargin = kLinkInkMargin + 2;
+
 /// Boxes, edges included, that together hold every pixel the link picture from `start` to
 /// `end` can put into `within`, each piece of the curve about `side` px across before the
 /// pen's reach is added: where the link's ink can lie, not the whole box around it, so that

@@ -283,15 +283,6 @@ TEST(CliExport, AWritePastTheFileSizeLimitIsReported)
 
 // ---- Hostile projects ------------------------------------------------------------------------
 
-std::string Repeat(const std::string& piece, std::size_t times)
-{
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
-
 /// A chain of `depth` Selectors under the head, ending in one Action, and its export.
 std::pair<std::string, std::string> DeepChain(unsigned depth)
 {

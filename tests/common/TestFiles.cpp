@@ -69,3 +69,12 @@ std::string FixtureTestName(const std::string& fileName)
             c = '_';
     return name;
 }
+
+std::string Repeat(const std::string& piece, std::size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}

@@ -1,7 +1,8 @@
-// File helpers shared by the unit and GUI tests.
+// File and text helpers shared by the unit and GUI tests.
 #ifndef KESTREL_TESTFILES_H
 #define KESTREL_TESTFILES_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ bool FileExists(const std::string& path);
 std::vector<std::string> FolderEntries(const std::string& folder);
 /// Path of a file under tests/data.
 std::string TestDataPath(const std::string& relative);
+/// `piece` written `times` times over.
+std::string Repeat(const std::string& piece, std::size_t times);
 /// A fixture file's name as a test name: "tag_count_small.json" gives "tag_count_small".
 std::string FixtureTestName(const std::string& fileName);
 

@@ -2,6 +2,7 @@
 // a million nodes wide: expat's stack and the layout's own ones, never the call stack. The
 // nodes keep the size a new node has, as no texts are measured here.
 #include "files/XmlImport.h"
+#include "TestFiles.h"
 #include "layout/GraphLayout.h"
 #include "model/Node.h"
 
@@ -13,15 +14,6 @@
 namespace
 {
 constexpr std::size_t kMillion = 1000000;
-
-std::string Repeat(const std::string& piece, std::size_t times)
-{
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
 
 void ImportAndLayOut(const std::string& xml, NodeGraph& graph)
 {
