@@ -211,16 +211,15 @@ void DcPainter::Stroke(const Path& path)
 
 void DcPainter::Arrow(const ScreenPoint corners[3])
 {
+    if (m_linkCairo != nullptr)
+    {
+        const wxPoint at[3] = {P(corners[0]), P(corners[1]), P(corners[2])};
+        ArrowOnCairo(m_linkCairo, at, Palette::kLink, m_linkPen);
+        return;
+    }
     // Drawn with the shift as the polygon's offset, as it always was.
     const int shift = ArrowHead::kShiftRight;
     const wxPoint points[3] = {P(corners[0]) - wxPoint(shift, 0), P(corners[1]) - wxPoint(shift, 0),
                                P(corners[2]) - wxPoint(shift, 0)};
-    if (m_linkCairo != nullptr)
-    {
-        const wxPoint shifted[3] = {points[0] + wxPoint(shift, 0), points[1] + wxPoint(shift, 0),
-                                    points[2] + wxPoint(shift, 0)};
-        ArrowOnCairo(m_linkCairo, shifted, Palette::kLink, m_linkPen);
-        return;
-    }
     m_dc.DrawPolygon(3, points, shift, 0, wxODDEVEN_RULE);
 }

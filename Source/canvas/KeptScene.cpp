@@ -715,8 +715,8 @@ void KeptScene::SizeEveryNode(const NodeGraph& graph, RenderState& render, const
     wxMemoryDC measureDc(MeasureBitmap());
     render.PrepareExtents(measureDc, font);
     // Every live node, recorded or not: one opened or made since the last repaint has no
-    // record yet, and one changed since then a stale one. The records follow at the next
-    // repaint, which finds the texts remembered.
+    // record yet. The records stay as they are: one not measured yet bounds its node by its
+    // texts' lengths, not by its size, and a measured one holds the size given here.
     CanvasTextMeasurer measurer(render, measureDc);
     NodeSizes(measurer).SizeAll(graph);
 }

@@ -67,7 +67,7 @@ public:
     /// the test sees the size a repaint gives it. False when the node is such a one and
     /// cannot meet `area`: the test misses it whatever its HalfExtent says.
     bool MayMeet(Node& node, const SceneBox& area, RenderState& render, const wxFont& font);
-    /// Sizes every node a repaint would have sized, as a save needs.
+    /// Sizes every live node as a repaint would, as a save needs.
     void SizeEveryNode(const NodeGraph& graph, RenderState& render, const wxFont& font);
 
 private:
